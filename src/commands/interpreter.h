@@ -1,0 +1,22 @@
+// The command-line interpreter, EXECUTE, CMND, RETRIEVE and the messages
+// on the plain screen.
+#pragma once
+
+// Interprets command_line (trimmed in place).
+void execute_command();
+
+// Shows "\n\aError: \"text\"\n" on the plain screen, clearing it first when
+// screen_dirty is clear; sets screen_dirty and pause_pending.
+void show_error(const char* text);
+
+// Clears the plain screen unless screen_dirty is set, then sets
+// screen_dirty and pause_pending: the start of every plain-screen output.
+void begin_plain_output();
+
+// When pause_pending: the press-any-key prompt and one key.
+void pause_if_needed();
+
+// Key functions.
+void EXECUTE();
+void CMND();
+void RETRIEVE();

@@ -1,0 +1,29 @@
+// The file specification (directory part and pattern), the directory scan
+// into file_table, and the re-reading of one entry.
+#pragma once
+
+#include <cstddef>
+
+#include "core/globals.h"
+
+// Splits spec into a directory part and a pattern, changes to the directory
+// (the bell on failure), sets file_pattern, scan_status and current_dir.
+// spec may be any length; it is used as working space.
+void set_file_spec(char* spec);
+
+// Fills file_table with the entries of current_dir that file_pattern selects
+// and every subdirectory; sets file_count, total_size, status_file_count.
+void scan_directory();
+
+// Re-reads entry index by its exact name; a vanished entry gets
+// VANISHED_SIZE. Adjusts total_size.
+void refresh_entry(int index);
+
+// The listed form of an entry's name: the name with a dot appended when it
+// has none ("Makefile" -> "Makefile.", ".." stays). Written to out, cut to
+// out_size.
+void listed_name(const FileEntry& entry, char* out, size_t out_size);
+
+// The DOS date and time words of a modification time (local time, clamped
+// to 1980..2107).
+void dos_date_time(long long mtime, uint16_t* date, uint16_t* time);

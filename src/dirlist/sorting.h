@@ -1,0 +1,20 @@
+// Sorting and reversing the file table.
+#pragma once
+
+#include "core/globals.h"
+
+bool compare_by_name(const FileEntry& a, const FileEntry& b);
+bool compare_by_extension(const FileEntry& a, const FileEntry& b);
+bool compare_by_size(const FileEntry& a, const FileEntry& b);
+bool compare_by_date(const FileEntry& a, const FileEntry& b);
+
+// Stable sort of the first file_count entries with sort_compare (none: no-op).
+void sort_entries();
+
+// Key functions.
+void SNAME();
+void SEXT();  // also STYPE
+void SSIZE();
+void SDATE();  // also STIME
+void SNAMEEXT();
+void REVERSE();

@@ -1,0 +1,16 @@
+// Reading one key from the terminal.
+#pragma once
+
+#include "core/globals.h"
+#include "keyboard/key_decoder.h"
+
+// Waits for a key and returns its code (0..511). A break request (Ctrl-C
+// while KEYBOARD101 is OFF, or SIGINT) runs on_break and the wait goes on;
+// a resize repaints and the wait goes on.
+KeyCode read_key();
+
+// The same, telling whether the key came from a bracketed paste.
+KeyEvent read_key_event();
+
+// Forgets held-back bytes (for tests).
+void reset_key_input();

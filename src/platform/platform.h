@@ -1,0 +1,78 @@
+// The one seam between Zenlo and the outside world: the terminal, the
+// keyboard and child processes. The rest of the program calls platform();
+// the real side (terminal_platform) drives ncurses and POSIX, the virtual
+// side (virtual_platform) is a grid of cells for tests.
+#pragma once
+
+#include <cstddef>
+
+enum CursorShape { CURSOR_HIDDEN = 0, CURSOR_BLOCK = 1, CURSOR_NORMAL = 2 };
+
+// Colour numbers (the DOS ones).
+enum ColorNumber {
+  BLACK = 0,
+  BLUE = 1,
+  GREEN = 2,
+  CYAN = 3,
+  RED = 4,
+  MAGENTA = 5,
+  BROWN = 6,
+  LIGHTGRAY = 7,
+  DARKGRAY = 8,
+  LIGHTBLUE = 9,
+  LIGHTGREEN = 10,
+  LIGHTCYAN = 11,
+  LIGHTRED = 12,
+  LIGHTMAGENTA = 13,
+  YELLOW = 14,
+  WHITE = 15,
+  BLINK = 128
+};
+
+// What read_byte reports besides a byte.
+constexpr int READ_TIMEOUT = -1;      // no byte arrived in time
+constexpr int READ_INTERRUPTED = -2;  // a break request or a resize is waiting
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- The full screen. Columns and rows are 1-based; the layout is 80
+  // columns wide. Text is drawn with every byte outside 0x20..0x7E shown as
+  // '?', one column a byte; what falls beyond the terminal's width is clipped.
+  // The first full-screen call after plain-screen output returns to the full
+  // screen (whose content is then undefined until the next clear_screen).
+  virtual void move_cursor(int col, int row) = 0;
+  virtual void write_text(const char* text) = 0;  // at the cursor; the cursor advances
+  virtual void write_char(int ch) = 0;
+  virtual void clear_to_end_of_row() = 0;  // from the cursor, in the current colour
+  virtual void clear_screen() = 0;         // whole screen, cursor to 1,1
+  virtual void set_text_color(int color) = 0;  // 0..15, +128 blink; background black
+  virtual void set_cursor_shape(int shape) = 0;  // CursorShape
+  virtual void flush() = 0;  // make what was drawn visible now
+  virtual int screen_height() = 0;  // the terminal's rows
+  virtual void bell() = 0;
+
+  // --- The plain screen (the terminal as a teletype, in GREEN). Text is
+  // written as given: callers pass outside text through plain_safe_text().
+  virtual void plain_clear() = 0;                   // clear, cursor to the top left
+  virtual void plain_write(const char* text) = 0;   // at the cursor; '\n' starts a line
+
+  // --- The keyboard: raw bytes. timeout_ms < 0 waits without limit. Returns
+  // the byte (0..255), READ_TIMEOUT, or READ_INTERRUPTED when a break request
+  // or a resize is pending (see take_break_request, take_resize).
+  virtual int read_byte(int timeout_ms) = 0;
+  virtual bool take_break_request() = 0;  // a SIGINT arrived since the last call
+  virtual bool take_resize() = 0;         // the terminal's size changed since the last call
+
+  // --- Host commands, run on the plain screen. An empty text runs the
+  // user's shell ($SHELL, else /bin/sh) interactively. Results are not
+  // reported.
+  virtual void run_command(const char* text) = 0;           // a new /bin/sh -c text
+  virtual void run_resident_command(const char* text) = 0;  // the resident /bin/sh
+};
+
+// The platform in use. Tests install a VirtualPlatform; main installs the
+// terminal. Never null once set.
+Platform& platform();
+void set_platform(Platform* p);

@@ -1,0 +1,213 @@
+#include "platform/virtual_platform.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int EVENT_BREAK = -100;
+constexpr int EVENT_RESIZE = -101;
+
+// Runs argv with stdin from /dev/null and stdout and stderr into the
+// returned text.
+std::string run_captured(const char* const argv[]) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd >= 0) dup2(null_fd, 0);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    execv(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (pid > 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  return out;
+}
+}  // namespace
+
+VirtualPlatform::VirtualPlatform(int rows, int cols)
+    : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols), Cell{' ', LIGHTGRAY}) {}
+
+VirtualPlatform::~VirtualPlatform() = default;
+
+void VirtualPlatform::leave_plain() { on_plain = false; }
+
+void VirtualPlatform::move_cursor(int col, int row) {
+  leave_plain();
+  cursor_x_ = col;
+  cursor_y_ = row;
+}
+
+void VirtualPlatform::put_cell(int ch) {
+  unsigned char c = static_cast<unsigned char>(ch);
+  if (c < 0x20 || c > 0x7E) c = '?';
+  if (cursor_x_ >= 1 && cursor_x_ <= cols_ && cursor_y_ >= 1 && cursor_y_ <= rows_) {
+    cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (cursor_x_ - 1))] =
+        Cell{static_cast<char>(c), color_};
+  }
+  ++cursor_x_;
+  ++chars_written;
+}
+
+void VirtualPlatform::write_text(const char* text) {
+  leave_plain();
+  for (const char* p = text; *p; ++p) put_cell(*p);
+}
+
+void VirtualPlatform::write_char(int ch) {
+  leave_plain();
+  put_cell(ch);
+}
+
+void VirtualPlatform::clear_to_end_of_row() {
+  leave_plain();
+  if (cursor_y_ < 1 || cursor_y_ > rows_) return;
+  for (int x = cursor_x_; x <= cols_; ++x) {
+    if (x >= 1) cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (x - 1))] = Cell{' ', color_};
+  }
+}
+
+void VirtualPlatform::clear_screen() {
+  leave_plain();
+  for (Cell& cell : cells_) cell = Cell{' ', color_};
+  cursor_x_ = 1;
+  cursor_y_ = 1;
+  ++screen_clears;
+}
+
+void VirtualPlatform::set_text_color(int color) { color_ = color; }
+
+void VirtualPlatform::set_cursor_shape(int shape) { cursor_shape_ = shape; }
+
+void VirtualPlatform::flush() {}
+
+int VirtualPlatform::screen_height() { return rows_; }
+
+void VirtualPlatform::bell() { ++bells; }
+
+void VirtualPlatform::plain_clear() {
+  on_plain = true;
+  plain.clear();
+  ++plain_clears;
+}
+
+void VirtualPlatform::plain_write(const char* text) {
+  on_plain = true;
+  plain += text;
+}
+
+int VirtualPlatform::read_byte(int timeout_ms) {
+  if (break_pending_ || resize_pending_) return READ_INTERRUPTED;
+  if (input_.empty()) {
+    if (timeout_ms >= 0) return READ_TIMEOUT;
+    throw NoMoreInput{};
+  }
+  int item = input_.front();
+  input_.pop_front();
+  if (item == EVENT_BREAK) {
+    break_pending_ = true;
+    return READ_INTERRUPTED;
+  }
+  if (item == EVENT_RESIZE) {
+    next_rows_ = input_.front();
+    input_.pop_front();
+    resize_pending_ = true;
+    return READ_INTERRUPTED;
+  }
+  return item;
+}
+
+bool VirtualPlatform::take_break_request() {
+  bool was = break_pending_;
+  break_pending_ = false;
+  return was;
+}
+
+bool VirtualPlatform::take_resize() {
+  if (!resize_pending_) return false;
+  resize_pending_ = false;
+  rows_ = next_rows_;
+  cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{' ', LIGHTGRAY});
+  return true;
+}
+
+void VirtualPlatform::run_command(const char* text) {
+  commands_run.emplace_back(text);
+  commands_resident.push_back(false);
+  if (*text == '\0') {
+    const char* shell = std::getenv("SHELL");
+    if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+    const char* argv[] = {shell, nullptr};
+    plain += run_captured(argv);
+    return;
+  }
+  const char* argv[] = {"/bin/sh", "-c", text, nullptr};
+  plain += run_captured(argv);
+}
+
+void VirtualPlatform::run_resident_command(const char* text) {
+  commands_run.emplace_back(text);
+  commands_resident.push_back(true);
+  const char* argv[] = {"/bin/sh", "-c", text, nullptr};
+  plain += run_captured(argv);
+}
+
+void VirtualPlatform::type_bytes(const std::string& bytes) {
+  for (unsigned char c : bytes) input_.push_back(c);
+}
+
+void VirtualPlatform::queue_break() { input_.push_back(EVENT_BREAK); }
+
+void VirtualPlatform::queue_resize(int rows) {
+  input_.push_back(EVENT_RESIZE);
+  input_.push_back(rows);
+}
+
+char VirtualPlatform::char_at(int col, int row) const {
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return '\0';
+  return cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))].ch;
+}
+
+int VirtualPlatform::color_at(int col, int row) const {
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return -1;
+  return cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))].color;
+}
+
+std::string VirtualPlatform::row_text(int row) const {
+  std::string text;
+  for (int x = 1; x <= cols_; ++x) text += char_at(x, row);
+  return text;
+}
+
+std::string VirtualPlatform::screen_dump() const {
+  std::string dump;
+  for (int y = 1; y <= rows_; ++y) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%2d|", y);
+    dump += label;
+    dump += row_text(y);
+    dump += "|\n";
+  }
+  return dump;
+}

@@ -1,0 +1,84 @@
+// The virtual side of the platform, for tests: a grid of cells with colours,
+// a cursor with its shape, a transcript of the plain screen, a queue of
+// input bytes, and host commands run by the real /bin/sh with their output
+// captured into the transcript.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Thrown by read_byte when a test waits for a key it never queued.
+struct NoMoreInput {};
+
+class VirtualPlatform : public Platform {
+ public:
+  explicit VirtualPlatform(int rows = 25, int cols = 80);
+  ~VirtualPlatform() override;
+
+  // Platform.
+  void move_cursor(int col, int row) override;
+  void write_text(const char* text) override;
+  void write_char(int ch) override;
+  void clear_to_end_of_row() override;
+  void clear_screen() override;
+  void set_text_color(int color) override;
+  void set_cursor_shape(int shape) override;
+  void flush() override;
+  int screen_height() override;
+  void bell() override;
+  void plain_clear() override;
+  void plain_write(const char* text) override;
+  int read_byte(int timeout_ms) override;
+  bool take_break_request() override;
+  bool take_resize() override;
+  void run_command(const char* text) override;
+  void run_resident_command(const char* text) override;
+
+  // Input for the test: bytes as a terminal sends them, and events.
+  void type_bytes(const std::string& bytes);
+  void queue_break();           // a SIGINT between the bytes queued so far and later ones
+  void queue_resize(int rows);  // the terminal gets this many rows at that point
+
+  // What the test reads.
+  char char_at(int col, int row) const;   // 1-based
+  int color_at(int col, int row) const;   // 0..15, +128 blink
+  std::string row_text(int row) const;    // the whole row, cols characters
+  int cursor_x() const { return cursor_x_; }
+  int cursor_y() const { return cursor_y_; }
+  int cursor_shape() const { return cursor_shape_; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  std::string screen_dump() const;  // every row, for failure messages
+
+  std::string plain;         // plain-screen text since the last plain_clear
+  int plain_clears = 0;      // how often the plain screen was cleared
+  bool on_plain = false;     // the plain screen is showing
+  int bells = 0;
+  int screen_clears = 0;     // clear_screen calls (full repaints)
+  long chars_written = 0;    // cells written by write_text and write_char
+  std::vector<std::string> commands_run;  // every host command text, in order
+  std::vector<bool> commands_resident;    // whether each went to the resident shell
+
+ private:
+  struct Cell {
+    char ch;
+    int color;
+  };
+  void put_cell(int ch);
+  void leave_plain();
+
+  int rows_;
+  int cols_;
+  std::vector<Cell> cells_;
+  int cursor_x_ = 1;
+  int cursor_y_ = 1;
+  int cursor_shape_ = CURSOR_NORMAL;
+  int color_ = LIGHTGRAY;
+  std::deque<int> input_;  // bytes, or the events below
+  bool break_pending_ = false;
+  bool resize_pending_ = false;
+  int next_rows_ = 0;
+};

@@ -1,0 +1,26 @@
+// Cursor movement and line editing over the listed rows and the command line.
+#pragma once
+
+// Types ch (32..255) at the cursor.
+void type_char(int ch);
+
+// Puts the terminal cursor at (cursor_col, cursor_row), in the shape of
+// insert_mode (block in insert, underline in overstrike).
+void place_cursor();
+
+// Key functions.
+void CURSORUP();
+void CURSORDOWN();
+void CURSORLEFT();
+void CURSORRIGHT();
+void TAB();
+void BACKTAB();
+void HOME();
+void END();
+void CURSORHOME();
+void CURSORFLIP();
+void CURSORTOGGLE();
+void BACKSPACE();
+void DELETE();
+void CLREOL();
+void RESETLINE();

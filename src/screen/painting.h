@@ -1,0 +1,21 @@
+// The screen layout and the painting of each area.
+#pragma once
+
+extern const char TITLE_TEXT[];          // 22 characters beginning " ZENLO 2.0"
+extern const char COLUMN_TITLES[];       // row 2
+extern const char WORKING_TEXT[];        // " ** WORKING ** "
+
+// Sets screen_rows and command_row from the terminal's height.
+void init_screen();
+
+// Writes text at (col, row) in the current colour; nothing beyond it is cleared.
+void put_text_at(int col, int row, const char* text);
+
+void show_working();
+void paint_header();
+void paint_mode();
+void paint_status();
+void paint_reserved();
+void paint_command_line();
+void paint_file_area();
+void paint_screen();

@@ -1,0 +1,37 @@
+// Small routines on NUL-terminated 8-bit texts in caller-owned buffers. A
+// blank is 0x20 only; positions are 1-based, 0 meaning none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Pads text with blanks to exactly width characters, or cuts it there.
+// The buffer must hold width + 1 bytes.
+void pad_right(char* text, int width);
+
+// Pads the shorter of a and b with blanks to the other's length (changing
+// that buffer), then returns the 1-based position of the first difference,
+// or 0 when they are equal.
+int first_difference(char* a, char* b);
+
+// Takes the next blank-delimited word at *cursor into word (cut to
+// word_size - 1 characters) and leaves *cursor on the blank or NUL that ends
+// the word. A text of blanks gives the empty word.
+void next_word(const char** cursor, char* word, size_t word_size);
+void next_word(char** cursor, char* word, size_t word_size);
+
+void reverse_text(char* text);   // reverses the characters in place
+void remove_blanks(char* text);  // removes every blank
+void trim_blanks(char* text);    // removes leading and trailing blanks, moving the rest to the start
+
+void upper_case(char* text);     // a..z to A..Z, nothing else changes
+void lower_case(char* text);     // A..Z to a..z, nothing else changes
+
+// The number at the start of a line: white space skipped, an optional sign,
+// the decimal digits up to the first other character, taken as a signed
+// 16-bit number (its low 16 bits); no digits give 0.
+int16_t read_line_number(const char* text);
+
+// Copies src into dest of dest_size bytes, cutting it to fit; always ends
+// dest with NUL.
+void copy_text(char* dest, const char* src, size_t dest_size);

@@ -1,0 +1,141 @@
+#include "support/zenlo_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/globals.h"
+#include "keyboard/read_key.h"
+
+void ZenloTest::SetUp() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) != nullptr) saved_cwd_ = buf;
+  reset_globals();
+  reset_key_input();
+  vp = std::make_unique<VirtualPlatform>();
+  set_platform(vp.get());
+}
+
+void ZenloTest::TearDown() {
+  reset_globals();
+  reset_key_input();
+  if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
+    ADD_FAILURE() << "cannot return to " << saved_cwd_;
+  }
+}
+
+void ZenloTest::use_screen(int rows, int cols) {
+  vp = std::make_unique<VirtualPlatform>(rows, cols);
+  set_platform(vp.get());
+}
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "zenlo-test-XXXXXX").string();
+  char* made = mkdtemp(templ.data());
+  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make everything removable first: tests may leave unreadable directories.
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           path_, std::filesystem::directory_options::skip_permission_denied, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0700);
+  }
+  chmod(path_.c_str(), 0700);
+  std::filesystem::remove_all(path_, ec);
+}
+
+static void set_mtime(const std::string& path, long long mtime) {
+  if (mtime < 0) return;
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(mtime);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+void TempDir::make_file(const std::string& name, long long size, long long mtime) const {
+  std::string path = file(name);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  if (size > 0 && ftruncate(fd, size) != 0) {
+    close(fd);
+    throw std::runtime_error("cannot size " + path);
+  }
+  close(fd);
+  set_mtime(path, mtime);
+}
+
+void TempDir::make_dir(const std::string& name, long long mtime) const {
+  std::string path = file(name);
+  if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + path);
+  set_mtime(path, mtime);
+}
+
+std::string unescape_bytes(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      char next = text[i + 1];
+      if (next == 'x' && i + 3 < text.size()) {
+        out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+        continue;
+      }
+      if (next == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+const std::vector<KeyRow>& key_rows() {
+  static std::vector<KeyRow> rows = [] {
+    std::vector<KeyRow> result;
+    std::ifstream in(std::string(ZENLO_TEST_DATA) + "/keys.tsv");
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::vector<std::string> fields;
+      std::stringstream ss(line);
+      std::string field;
+      while (std::getline(ss, field, '\t')) fields.push_back(field);
+      if (fields.size() < 5) continue;
+      KeyRow row;
+      row.name = fields[0];
+      row.code = std::stoi(fields[1]);
+      for (int i = 0; i < 3; ++i) row.cells[i] = fields[2 + i];
+      result.push_back(row);
+    }
+    return result;
+  }();
+  return rows;
+}
+
+std::string key_bytes(const std::string& name, int terminal, int which) {
+  for (const KeyRow& row : key_rows()) {
+    if (row.name != name) continue;
+    std::string cell = row.cells[terminal];
+    size_t bar = cell.find(" | ");
+    if (bar != std::string::npos) cell = which == 0 ? cell.substr(0, bar) : cell.substr(bar + 3);
+    if (cell == "none") {
+      ADD_FAILURE() << "no bytes for " << name;
+      return {};
+    }
+    return unescape_bytes(cell);
+  }
+  ADD_FAILURE() << "no key named " << name;
+  return {};
+}

@@ -1,0 +1,62 @@
+// Shared ground for tests: a virtual platform installed over freshly reset
+// state, temporary directories, and the bytes that terminals send for keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/virtual_platform.h"
+
+// A test with reset globals and a 25-row (or chosen) virtual platform. The
+// working directory is restored afterwards.
+class ZenloTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the virtual platform by one of this size.
+  void use_screen(int rows, int cols = 80);
+
+  std::unique_ptr<VirtualPlatform> vp;
+
+ private:
+  std::string saved_cwd_;
+};
+
+// A temporary directory, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  // A regular file with this size (sparse) and, when mtime >= 0, this
+  // modification time (seconds since the epoch).
+  void make_file(const std::string& name, long long size = 0, long long mtime = -1) const;
+  void make_dir(const std::string& name, long long mtime = -1) const;
+
+ private:
+  std::string path_;
+};
+
+// The bytes that a terminal sends for a key name of keys.tsv: column 0 is
+// xterm, 1 tmux, 2 the Linux console; for a cell with two forms, which
+// picks one ("a | b"). Fails the test for an unknown name or "none".
+std::string key_bytes(const std::string& name, int terminal = 0, int which = 0);
+
+// Every row of keys.tsv: name, code, and the three byte cells as written.
+struct KeyRow {
+  std::string name;
+  int code;
+  std::string cells[3];
+};
+const std::vector<KeyRow>& key_rows();
+
+// Turns "\x1b[A"-style escapes of keys.tsv into bytes.
+std::string unescape_bytes(const std::string& text);
