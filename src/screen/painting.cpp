@@ -14,3 +14,4 @@ void paint_reserved() {}
 void paint_command_line() {}
 void paint_file_area() {}
 void paint_screen() {}
+void apply_new_size() {}

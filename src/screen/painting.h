@@ -19,3 +19,7 @@ void paint_reserved();
 void paint_command_line();
 void paint_file_area();
 void paint_screen();
+
+// The terminal's size changed: screen_rows, command_row and last_file_row
+// are set anew, the whole screen is repainted and the cursor goes home.
+void apply_new_size();
