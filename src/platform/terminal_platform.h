@@ -1,0 +1,68 @@
+// The real side of the platform: the terminal on standard input and output,
+// drawn with ncurses, read byte by byte from fd 0, and host commands run by
+// /bin/sh in the foreground.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/resident_shell.h"
+
+// How one of Zenlo's colour numbers is drawn on a terminal.
+struct TerminalColor {
+  int fg;     // ANSI colour 0..15, or -1 for the terminal's default
+  bool bold;  // stands in for the bright half when the terminal lacks it
+  bool blink;
+  bool operator==(const TerminalColor&) const = default;
+};
+
+// zenlo_color: 0..15, +128 blink. colors: what the terminal offers (COLORS;
+// 0 when it has none). no_color: NO_COLOR is set and not empty.
+TerminalColor terminal_color(int zenlo_color, int colors, bool no_color);
+
+class TerminalPlatform : public Platform {
+ public:
+  // Takes over the terminal on standard input and output. On failure returns
+  // nullptr with a one-line reason in *error (not a terminal; fewer than 5 rows;
+  // a terminal type ncurses does not know).
+  static std::unique_ptr<TerminalPlatform> open(std::string* error);
+  // Restores the terminal's normal mode, attributes (sgr0), cursor shape,
+  // bracketed paste and Alt mode. Safe to call twice; the destructor calls it.
+  void close();
+
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  // Platform.
+  void move_cursor(int col, int row) override;
+  void write_text(const char* text) override;
+  void write_char(int ch) override;
+  void clear_to_end_of_row() override;
+  void clear_screen() override;
+  void set_text_color(int color) override;
+  void set_cursor_shape(int shape) override;
+  void flush() override;
+  int screen_height() override;
+  void bell() override;
+  void plain_clear() override;
+  void plain_write(const char* text) override;
+  int read_byte(int timeout_ms) override;
+  bool take_break_request() override;
+  bool take_resize() override;
+  void run_command(const char* text) override;
+  void run_resident_command(const char* text) override;
+
+ private:
+  TerminalPlatform() = default;
+  bool start(std::string* error);
+  void enter_full();    // back to curses mode after the plain screen
+  void enter_plain();   // leave curses mode, terminal in its normal mode
+  void set_raw_mode();  // Zenlo's own terminal mode (raw, no echo)
+  void put_byte(int ch);
+  int pending_byte();  // next buffered byte, or -1
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
