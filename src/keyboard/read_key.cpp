@@ -1,6 +1,86 @@
-// Placeholder: filled in by the part that owns this file.
 #include "keyboard/read_key.h"
 
-KeyCode read_key() { return {}; }
-KeyEvent read_key_event() { return {}; }
-void reset_key_input() {}
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+
+#include "core/startup.h"
+#include "platform/platform.h"
+#include "screen/painting.h"
+
+namespace {
+
+constexpr int DEFAULT_ESCAPE_DELAY_MS = 50;
+
+KeyDecoder decoder;
+
+// ESCDELAY in milliseconds, as curses programs read it; anything that is
+// not a plain number leaves the default.
+int escape_delay_ms() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return DEFAULT_ESCAPE_DELAY_MS;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 0) return DEFAULT_ESCAPE_DELAY_MS;
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+// A pending break or resize is handled here on the program's thread; the
+// wait for a key then goes on.
+void handle_interruption() {
+  if (platform().take_break_request()) on_break();
+  if (platform().take_resize()) apply_new_size();
+}
+
+}  // namespace
+
+KeyEvent read_key_event() {
+  using Clock = std::chrono::steady_clock;
+  bool escape_wait_started = false;
+  Clock::time_point deadline;
+  for (;;) {
+    KeyEvent event{};
+    bool timed_out = false;
+    if (!decoder.next(&event, false)) {
+      int timeout = -1;
+      if (decoder.waiting()) {
+        // The wait for the byte after an ESC is one span, even when a
+        // break or a resize comes in between.
+        if (!escape_wait_started) {
+          escape_wait_started = true;
+          deadline = Clock::now() + std::chrono::milliseconds(escape_delay_ms());
+        }
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        timeout = left < 0 ? 0 : static_cast<int>(left > INT_MAX ? INT_MAX : left);
+      } else {
+        escape_wait_started = false;
+      }
+      int byte = platform().read_byte(timeout);
+      if (byte == READ_INTERRUPTED) {
+        handle_interruption();
+        continue;
+      }
+      if (byte == READ_TIMEOUT) {
+        if (!decoder.waiting()) continue;
+        timed_out = true;
+      } else {
+        unsigned char c = static_cast<unsigned char>(byte);
+        decoder.push(&c, 1);
+      }
+      if (!decoder.next(&event, timed_out)) continue;
+    }
+    escape_wait_started = false;
+    if (event.code < 0 || event.code >= KEY_CODES) continue;
+    // With KEYBOARD101 OFF, Ctrl-C is the break request and never a key.
+    if (event.code == 3 && !event.pasted && keyboard101_on == 0) {
+      on_break();
+      continue;
+    }
+    return event;
+  }
+}
+
+KeyCode read_key() { return read_key_event().code; }
+
+void reset_key_input() { decoder.clear(); }
