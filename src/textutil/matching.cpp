@@ -1,5 +1,88 @@
-// Placeholder: filled in by the part that owns this file.
 #include "textutil/matching.h"
 
-int wildcard_match([[maybe_unused]] const char* name, [[maybe_unused]] const char* pattern) { return {}; }
-int match_selection([[maybe_unused]] const char* name, [[maybe_unused]] char* expression) { return {}; }
+#include <cstring>
+
+int wildcard_match(const char* name, const char* pattern) {
+  const size_t name_length = strlen(name);
+  const size_t pattern_length = strlen(pattern);
+  size_t i = 0;
+  size_t k = 0;
+  bool star_seen = false;
+  size_t resume = 0;
+  size_t anchor = 0;
+  for (;;) {
+    bool go_back = false;
+    if (k >= pattern_length) {
+      if (i >= name_length) return 1;
+      if (pattern_length > 0 && pattern[pattern_length - 1] == '*') return 1;
+      if (star_seen && resume >= pattern_length) return 1;
+      if (!star_seen) return 0;
+      go_back = true;
+    } else if (pattern[k] == '*') {
+      star_seen = true;
+      anchor = i;
+      resume = k + 1;
+      ++k;
+      continue;
+    } else if (i >= name_length) {
+      return 0;
+    } else if (pattern[k] == '?') {
+      // A '?' right behind the '*' lengthens the run the '*' must take.
+      if (k == resume) {
+        ++resume;
+        ++anchor;
+      }
+      ++i;
+      ++k;
+      continue;
+    } else if (name[i] == pattern[k]) {
+      ++i;
+      ++k;
+      continue;
+    } else {
+      if (!star_seen) return 0;
+      go_back = true;
+    }
+    if (go_back) {
+      // Only the last '*' ever takes more of the name: it moves on to the
+      // next place where the literal behind it fits.
+      k = resume;
+      ++anchor;
+      const char wanted = pattern[resume];
+      size_t at = anchor;
+      while (at < name_length && name[at] != wanted) ++at;
+      if (at >= name_length) return 0;
+      anchor = at;
+      i = at + 1;
+      k = resume + 1;
+    }
+  }
+}
+
+namespace {
+
+bool is_operator(char c) { return c == '&' || c == '+' || c == '!' || c == '^'; }
+
+}  // namespace
+
+int match_selection(const char* name, char* expression) {
+  int result = (expression[0] == '!' || expression[0] == '^') ? 1 : 0;
+  char pending = '&';
+  char* term = expression;
+  for (;;) {
+    char* end = term;
+    while (*end != '\0' && !is_operator(*end)) ++end;
+    const char ender = *end;
+    *end = '\0';
+    const int matched = wildcard_match(name, term);
+    *end = ender;
+    if (pending == '&' || pending == '+') {
+      if (matched) result = 1;
+    } else if (matched) {
+      return 0;
+    }
+    if (ender == '\0') return result;
+    pending = ender;
+    term = end + 1;
+  }
+}

@@ -1,14 +1,103 @@
-// Placeholder: filled in by the part that owns this file.
 #include "textutil/strings.h"
 
-void pad_right([[maybe_unused]] char* text, [[maybe_unused]] int width) {}
-int first_difference([[maybe_unused]] char* a, [[maybe_unused]] char* b) { return {}; }
-void next_word([[maybe_unused]] const char** cursor, [[maybe_unused]] char* word, [[maybe_unused]] size_t word_size) {}
-void next_word([[maybe_unused]] char** cursor, [[maybe_unused]] char* word, [[maybe_unused]] size_t word_size) {}
-void reverse_text([[maybe_unused]] char* text) {}
-void remove_blanks([[maybe_unused]] char* text) {}
-void trim_blanks([[maybe_unused]] char* text) {}
-void upper_case([[maybe_unused]] char* text) {}
-void lower_case([[maybe_unused]] char* text) {}
-int16_t read_line_number([[maybe_unused]] const char* text) { return {}; }
-void copy_text([[maybe_unused]] char* dest, [[maybe_unused]] const char* src, [[maybe_unused]] size_t dest_size) {}
+#include <cstring>
+
+void pad_right(char* text, int width) {
+  if (width < 0) width = 0;
+  int length = static_cast<int>(strnlen(text, static_cast<size_t>(width) + 1));
+  for (int i = length; i < width; ++i) text[i] = ' ';
+  text[width] = '\0';
+}
+
+int first_difference(char* a, char* b) {
+  int la = static_cast<int>(strlen(a));
+  int lb = static_cast<int>(strlen(b));
+  if (la < lb)
+    pad_right(a, lb);
+  else if (lb < la)
+    pad_right(b, la);
+  for (int i = 0; a[i] != '\0'; ++i)
+    if (a[i] != b[i]) return i + 1;
+  return 0;
+}
+
+namespace {
+
+template <typename Char>
+void take_word(Char** cursor, char* word, size_t word_size) {
+  Char* p = *cursor;
+  while (*p == ' ') ++p;
+  Char* start = p;
+  while (*p != '\0' && *p != ' ') ++p;
+  *cursor = p;
+  if (word_size == 0) return;
+  // The cursor passes the whole word even when the buffer takes only its
+  // beginning, so the caller's next word is the real next one.
+  size_t length = static_cast<size_t>(p - start);
+  if (length > word_size - 1) length = word_size - 1;
+  memcpy(word, start, length);
+  word[length] = '\0';
+}
+
+}  // namespace
+
+void next_word(const char** cursor, char* word, size_t word_size) {
+  take_word(cursor, word, word_size);
+}
+void next_word(char** cursor, char* word, size_t word_size) { take_word(cursor, word, word_size); }
+
+void reverse_text(char* text) {
+  size_t length = strlen(text);
+  for (size_t i = 0; i < length / 2; ++i) {
+    char c = text[i];
+    text[i] = text[length - 1 - i];
+    text[length - 1 - i] = c;
+  }
+}
+
+void remove_blanks(char* text) {
+  char* out = text;
+  for (const char* in = text; *in != '\0'; ++in)
+    if (*in != ' ') *out++ = *in;
+  *out = '\0';
+}
+
+void trim_blanks(char* text) {
+  const char* first = text;
+  while (*first == ' ') ++first;
+  size_t length = strlen(first);
+  while (length > 0 && first[length - 1] == ' ') --length;
+  memmove(text, first, length);
+  text[length] = '\0';
+}
+
+void upper_case(char* text) {
+  for (; *text != '\0'; ++text)
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+void lower_case(char* text) {
+  for (; *text != '\0'; ++text)
+    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
+}
+
+int16_t read_line_number(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  // Unsigned arithmetic wraps, so any run of digits keeps its low 16 bits
+  // without overflow.
+  uint16_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*p - '0'));
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  return static_cast<int16_t>(value);
+}
+
+void copy_text(char* dest, const char* src, size_t dest_size) {
+  if (dest_size == 0) return;
+  size_t length = strnlen(src, dest_size - 1);
+  memmove(dest, src, length);
+  dest[length] = '\0';
+}

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "textutil/display_text.h"
+#include "textutil/matching.h"
+#include "textutil/strings.h"
+
+namespace {
+
+TEST(PadRight, PadsOrCuts) {
+  struct Case {
+    const char* text;
+    int width;
+    const char* expected;
+  } cases[] = {
+      {"ABC", 5, "ABC  "}, {"ABCDEF", 3, "ABC"}, {"", 0, ""},
+      {"ABC", 3, "ABC"},   {"", 4, "    "},      {"AB", 0, ""},
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    strcpy(buffer, c.text);
+    pad_right(buffer, c.width);
+    EXPECT_STREQ(buffer, c.expected) << c.text << " to " << c.width;
+  }
+}
+
+TEST(FirstDifference, PadsTheShorterAndFindsThePosition) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int position;
+    const char* a_after;
+    const char* b_after;
+  } cases[] = {
+      {"ABC", "ABD", 3, "ABC", "ABD"}, {"ABC", "ABC  ", 0, "ABC  ", "ABC  "},
+      {"A", "", 1, "A", " "},          {"", "", 0, "", ""},
+      {"   ", "", 0, "   ", "   "},    {"", "  X", 3, "   ", "  X"},
+      {"XBC", "ABC", 1, "XBC", "ABC"},
+  };
+  for (const Case& c : cases) {
+    char a[16];
+    char b[16];
+    strcpy(a, c.a);
+    strcpy(b, c.b);
+    EXPECT_EQ(first_difference(a, b), c.position) << '"' << c.a << "\" vs \"" << c.b << '"';
+    EXPECT_STREQ(a, c.a_after);
+    EXPECT_STREQ(b, c.b_after);
+  }
+}
+
+TEST(NextWord, TakesBlankDelimitedWordsAndLeavesTheCursorOnTheBlank) {
+  const char* text = "  COLOR  status white";
+  const char* cursor = text;
+  char word[16];
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "COLOR");
+  EXPECT_EQ(cursor, text + 7);
+  EXPECT_EQ(*cursor, ' ');
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "status");
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "white");
+  EXPECT_EQ(*cursor, '\0');
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "");
+  EXPECT_EQ(*cursor, '\0');
+}
+
+TEST(NextWord, BlanksOnlyGiveTheEmptyWordAndTabsBelongToWords) {
+  char text[] = "    ";
+  char* cursor = text;
+  char word[8] = "junk";
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "");
+  EXPECT_EQ(cursor, text + 4);
+
+  char tabbed[] = " a\tb c";
+  cursor = tabbed;
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "a\tb");
+}
+
+TEST(NextWord, ALongWordIsCutButTheCursorPassesAllOfIt) {
+  const char* text = "ABCDEFGHIJ NEXT";
+  const char* cursor = text;
+  char word[5];
+  memset(word, 'x', sizeof word);
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "ABCD");
+  EXPECT_EQ(cursor, text + 10);
+  next_word(&cursor, word, sizeof word);
+  EXPECT_STREQ(word, "NEXT");
+}
+
+TEST(InPlaceEdits, ReverseRemoveTrimAndCase) {
+  struct Case {
+    void (*edit)(char*);
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {reverse_text, "XYZ", "ZYX"},
+      {reverse_text, "XY", "YX"},
+      {reverse_text, "X", "X"},
+      {reverse_text, "", ""},
+      {remove_blanks, " X Y  Z ", "XYZ"},
+      {remove_blanks, "   ", ""},
+      {remove_blanks, "\tA", "\tA"},
+      {trim_blanks, "  A B  ", "A B"},
+      {trim_blanks, "    ", ""},
+      {trim_blanks, "", ""},
+      {trim_blanks, "\tA \t", "\tA \t"},
+      {trim_blanks, "A", "A"},
+      {upper_case, "readme.txt ~{}\xe9", "README.TXT ~{}\xe9"},
+      {lower_case, "README.TXT @[]\xc9", "readme.txt @[]\xc9"},
+  };
+  for (const Case& c : cases) {
+    char buffer[32];
+    strcpy(buffer, c.text);
+    c.edit(buffer);
+    EXPECT_STREQ(buffer, c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST(ReadLineNumber, SignDigitsAndLow16Bits) {
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"+3", 3},       {"3 files", 3},     {"-2", -2},
+      {"abc", 0},      {"0", 0},           {"65536", 0},
+      {"  \t12x", 12}, {"32767", 32767},   {"32768", -32768},
+      {"65535", -1},   {"-32768", -32768}, {"", 0},
+      {"+", 0},        {"- 5", 0},         {"99999999999999999999", -1},
+      {"70001", 4465},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_line_number(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(CopyText, CutsToTheBufferAndAlwaysEnds) {
+  char dest[5];
+  copy_text(dest, "ABCDEFG", sizeof dest);
+  EXPECT_STREQ(dest, "ABCD");
+  copy_text(dest, "AB", sizeof dest);
+  EXPECT_STREQ(dest, "AB");
+  dest[0] = 'Q';
+  copy_text(dest, "AB", 0);
+  EXPECT_EQ(dest[0], 'Q');
+  copy_text(dest, "AB", 1);
+  EXPECT_STREQ(dest, "");
+}
+
+// A full search over every way of matching, to hold the one-pass matcher to.
+bool reference_match(const char* name, const char* pattern) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*')
+    return reference_match(name, pattern + 1) ||
+           (*name != '\0' && reference_match(name + 1, pattern));
+  if (*name == '\0') return false;
+  if (*pattern == '?' || *pattern == *name) return reference_match(name + 1, pattern + 1);
+  return false;
+}
+
+TEST(WildcardMatch, Cases) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    int result;
+  } cases[] = {
+      {"README.TXT", "*.TXT", 1},
+      {"A.TXT", "*.TXT", 1},
+      {"NOTES.TX", "*.TXT", 0},
+      {"README.TXT", "*.*", 1},
+      {"MAKEFILE.", "*.*", 1},
+      {"MAKEFILE.", "*.", 1},
+      {"README.TXT", "*.", 0},
+      {"NEW.TXT", "???.*", 1},
+      {"NEWS.TXT", "???.*", 0},
+      {"README.TXT", "R*D*.T?T", 1},
+      {"README.TXT", "README.TX?", 1},
+      {"README.TX", "README.TX?", 0},
+      {"A", "*?", 1},
+      {"", "*?", 0},
+      {"AB", "*??", 1},
+      {"A", "*??", 0},
+      {"", "*", 1},
+      {"", "", 1},
+      {"A", "", 0},
+      {"readme.txt", "README.TXT", 0},
+      {"AXA", "*?A", 1},
+      {"XA", "*?A", 1},
+      {"A", "*?A", 0},
+      {"ABCABD", "*AB?", 1},
+      {"AAB", "*A*B", 1},
+      {"ABAC", "A*C", 1},
+      {"ABAB", "*AB", 1},
+      {"MISSISSIPPI", "M*SS*PI", 1},
+      {"MISSISSIPPI", "M*SS*PX", 0},
+      {"..", "*.*", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wildcard_match(c.name, c.pattern), c.result) << c.name << " ~ " << c.pattern;
+    EXPECT_EQ(reference_match(c.name, c.pattern), c.result == 1)
+        << "reference: " << c.name << " ~ " << c.pattern;
+  }
+}
+
+TEST(WildcardMatch, AgreesWithAFullSearchOnEveryShortCase) {
+  // Every name of up to 4 letters over "AB." and every pattern of up to 5
+  // characters over "AB*?" covers the turns of going back to the last '*'.
+  const char name_chars[] = "AB.";
+  const char pattern_chars[] = "AB*?";
+  auto each = [](const char* alphabet, int max_length, auto&& visit) {
+    char text[8];
+    const int base = static_cast<int>(strlen(alphabet));
+    for (int length = 0; length <= max_length; ++length) {
+      int combinations = 1;
+      for (int n = 0; n < length; ++n) combinations *= base;
+      for (int code = 0; code < combinations; ++code) {
+        int rest = code;
+        for (int n = 0; n < length; ++n) {
+          text[n] = alphabet[rest % base];
+          rest /= base;
+        }
+        text[length] = '\0';
+        visit(text);
+      }
+    }
+  };
+  each(pattern_chars, 5, [&](const char* pattern) {
+    std::string p = pattern;
+    each(name_chars, 4, [&](const char* name) {
+      ASSERT_EQ(wildcard_match(name, p.c_str()) == 1, reference_match(name, p.c_str()))
+          << name << " ~ " << p;
+    });
+  });
+}
+
+TEST(MatchSelection, OperatorsWithoutPrecedence) {
+  struct Case {
+    const char* expression;
+    const char* selected;
+    const char* rejected;
+  } cases[] = {
+      {"*.TXT&*.DOC", "README.TXT LETTER.DOC", "PROG.EXE"},
+      {"*.TXT+*.DOC", "README.TXT LETTER.DOC", "PROG.EXE"},
+      {"*.*!*.BAK", "README.TXT PROG.EXE", "README.BAK"},
+      {"!*.BAK", "README.TXT PROG.EXE", "README.BAK"},
+      {"^*.BAK", "README.TXT PROG.EXE", "README.BAK"},
+      {"*.TXT!R*", "NOTES.TXT", "README.TXT PROG.EXE"},
+      {"R*!*.BAK+*.DOC", "README.TXT LETTER.DOC", "README.BAK PROG.EXE"},
+      {"&*.TXT", "README.TXT", "PROG.EXE"},
+      {"*.TXT&&X", "README.TXT X", "PROG.EXE XX"},
+      {"", "", "A"},
+      {"!", "A B.C", ""},
+      {"*.TXT^", "A.TXT", "B.DOC"},
+  };
+  auto words = [](const char* list) {
+    std::vector<std::string> out;
+    std::string current;
+    for (const char* p = list;; ++p) {
+      if (*p == ' ' || *p == '\0') {
+        if (!current.empty()) out.push_back(current);
+        current.clear();
+        if (*p == '\0') break;
+      } else {
+        current += *p;
+      }
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    char expression[64];
+    strcpy(expression, c.expression);
+    for (const std::string& name : words(c.selected)) {
+      EXPECT_EQ(match_selection(name.c_str(), expression), 1) << name << " by " << c.expression;
+      EXPECT_STREQ(expression, c.expression);
+    }
+    for (const std::string& name : words(c.rejected)) {
+      EXPECT_EQ(match_selection(name.c_str(), expression), 0) << name << " by " << c.expression;
+      EXPECT_STREQ(expression, c.expression);
+    }
+  }
+  char empty[] = "";
+  EXPECT_EQ(match_selection("", empty), 1);
+}
+
+TEST(SafeText, ScreenAndPlainForms) {
+  struct Case {
+    const char* text;
+    const char* screen;
+    const char* plain;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt", "plain name.txt"},
+      {"a\nb\x1b[31m", "a?b?[31m", "a?b?[31m"},
+      {"del\x7f", "del?", "del?"},
+      {"caf\xc3\xa9", "caf??", "caf\xc3\xa9"},  // valid UTF-8 kept on the plain screen
+      {"\xe2\x82\xac!",
+       "??"
+       "?!",
+       "\xe2\x82\xac!"},                                 // three bytes, one character
+      {"\xf0\x9f\x98\x80", "????", "\xf0\x9f\x98\x80"},  // four bytes
+      {"c1:\xc2\x85|\xc2\x9f|\xc2\xa0", "c1:??|??|??", "c1:?|?|\xc2\xa0"},
+      {"bad\xff\xfe", "bad??", "bad??"},
+      {"cut\xc3", "cut?", "cut?"},           // sequence cut by the end
+      {"\xc3(", "?(", "?("},                 // lead byte without continuation
+      {"\xc0\xaf", "??", "??"},              // overlong '/'
+      {"\xed\xa0\x80", "???", "???"},        // surrogate
+      {"\xf4\x90\x80\x80", "????", "????"},  // above U+10FFFF
+      {"\x80x", "?x", "?x"},                 // stray continuation
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(screen_safe_text(c.text), c.screen) << c.text;
+    EXPECT_EQ(plain_safe_text(c.text), c.plain) << c.text;
+  }
+}
+
+}  // namespace
