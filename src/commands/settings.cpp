@@ -1,8 +1,98 @@
-// Placeholder: filled in by the part that owns this file.
 #include "commands/settings.h"
 
-const ColorArea color_areas[COLOR_AREA_ROWS + 1] = {};
-const char* const color_names[16] = {};
-void set_color([[maybe_unused]] char* rest) {}
-void set_switch([[maybe_unused]] const char* command_word, [[maybe_unused]] int* switch_variable, [[maybe_unused]] char* rest) {}
-void set_reserved_line([[maybe_unused]] int line, [[maybe_unused]] char* rest) {}
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/interpreter.h"
+#include "core/globals.h"
+#include "textutil/display_text.h"
+#include "textutil/strings.h"
+
+const ColorArea color_areas[COLOR_AREA_ROWS + 1] = {
+    {"ARROW", &color_arrow},       {"CMDLINE", &color_cmdline}, {"CURSORMODE", &color_cursormode},
+    {"FILEAREA", &color_filearea}, {"HEADER", &color_header},   {"RESERVED", &color_reserved},
+    {"STATUS", &color_status},     {"WORKING", &color_working}, {"", nullptr},
+};
+
+const char* const color_names[16] = {
+    "BLACK",    "BLUE",         "GREEN",    "CYAN",      "RED",        "MAGENTA",
+    "BROWN",    "LIGHTGRAY",    "DARKGRAY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN",
+    "LIGHTRED", "LIGHTMAGENTA", "YELLOW",   "WHITE",
+};
+
+static_assert(sizeof color_names / sizeof color_names[0] == 16);
+
+namespace {
+
+constexpr int WORKING_BLINK = 128;
+
+// A word buffer as long as the whole rest, so that a message can quote the
+// word whole however long it is.
+std::vector<char> word_buffer(const char* rest) { return std::vector<char>(std::strlen(rest) + 1); }
+
+std::string quoted_word_message(const char* word, const char* tail) {
+  return "'" + plain_safe_text(word) + tail;
+}
+
+}  // namespace
+
+void set_color(char* rest) {
+  std::vector<char> area(word_buffer(rest));
+  std::vector<char> color(word_buffer(rest));
+  char* cursor = rest;
+  next_word(&cursor, area.data(), area.size());
+  next_word(&cursor, color.data(), color.size());
+  if (area[0] == '\0' || color[0] == '\0') {
+    show_error("COLOR area color,   ie:  COLOR status white");
+    return;
+  }
+  upper_case(area.data());
+  upper_case(color.data());
+
+  const ColorArea* row = color_areas;
+  while (row->variable != nullptr && std::strcmp(row->name, area.data()) != 0) ++row;
+  if (row->variable == nullptr) {
+    show_error(quoted_word_message(area.data(), "' is not a valid area.").c_str());
+    return;
+  }
+
+  int value = 0;
+  while (value < 16 && std::strcmp(color_names[value], color.data()) != 0) ++value;
+  if (value == 16) {
+    show_error(quoted_word_message(color.data(), "' is not a valid color.").c_str());
+    return;
+  }
+
+  if (row->variable == &color_working) value += WORKING_BLINK;
+  *row->variable = value;
+  screen_dirty = 1;
+}
+
+void set_switch(const char* command_word, int* switch_variable, char* rest) {
+  std::vector<char> word(word_buffer(rest));
+  char* cursor = rest;
+  next_word(&cursor, word.data(), word.size());
+  upper_case(word.data());
+  if (std::strcmp(word.data(), "ON") == 0) {
+    *switch_variable = 1;
+  } else if (std::strcmp(word.data(), "OFF") == 0) {
+    *switch_variable = 0;
+  } else {
+    std::string message = "Correct syntax is: " + plain_safe_text(command_word) + " ON|OFF";
+    show_error(message.c_str());
+  }
+}
+
+void set_reserved_line(int line, char* rest) {
+  if (line != 1 && line != 2) return;
+  // Only the blank that ends the command word goes; further leading blanks
+  // are part of the text.
+  const char* text = rest[0] != '\0' ? rest + 1 : rest;
+  // A profile line can be longer than a screen row: cut it to the row.
+  copy_text(reserved_text[line - 1], text, RESERVED_SIZE);
+
+  reserved_count = (reserved_text[0][0] != '\0') + (reserved_text[1][0] != '\0');
+  last_file_row = screen_rows - 2 - reserved_count;
+  screen_dirty = 1;
+}
