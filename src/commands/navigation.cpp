@@ -1,7 +1,91 @@
-// Placeholder: filled in by the part that owns this file.
 #include "commands/navigation.h"
 
-void goto_line([[maybe_unused]] const char* command_word) {}
-void scroll_by([[maybe_unused]] int16_t amount) {}
-void locate_target([[maybe_unused]] char* line) {}
-void change_directory([[maybe_unused]] char* rest) {}
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "commands/interpreter.h"
+#include "core/globals.h"
+#include "core/limits.h"
+#include "dirlist/file_spec.h"
+#include "screen/scrolling.h"
+#include "textutil/matching.h"
+#include "textutil/strings.h"
+
+namespace {
+
+// Line numbers are computed in int, so that ":-32768" or a large step from
+// far down the list cannot wrap around to the other end.
+int clamp_to_list(int line) {
+  if (line < 0) return 0;
+  if (line >= file_count) return file_count - 1;
+  return line;
+}
+
+void move_list_to(int line) {
+  top_line = clamp_to_list(line);
+  area_dirty = 1;
+  list_moved = 1;
+}
+
+// Drops blanks, but keeps those between double quotes, whose quotes go too.
+void remove_blanks_outside_quotes(char* text) {
+  bool quoted = false;
+  char* out = text;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '"') {
+      quoted = !quoted;
+    } else if (*p != ' ' || quoted) {
+      *out++ = *p;
+    }
+  }
+  *out = '\0';
+}
+
+}  // namespace
+
+void goto_line(const char* command_word) {
+  move_list_to(static_cast<int>(read_line_number(command_word + 1)) - 1);
+}
+
+void scroll_by(int16_t amount) { move_list_to(top_line + amount); }
+
+void locate_target(char* line) {
+  // The pattern gets one more character; keep it inside the command line.
+  size_t length = std::strlen(line);
+  if (length > static_cast<size_t>(COMMAND_LINE_SIZE - 2)) {
+    length = COMMAND_LINE_SIZE - 2;
+  }
+  line[0] = '*';
+  line[length] = '*';
+  line[length + 1] = '\0';
+  upper_case(line);
+
+  char shown[LINE_SIZE];
+  for (int index = top_line == 0 ? 0 : top_line + 1; index < file_count; ++index) {
+    copy_text(shown, line_table[index], LINE_LENGTH + 1);
+    upper_case(shown);
+    if (match_selection(shown, line)) {
+      top_line = index;
+      area_dirty = 1;
+      list_moved = 1;
+      return;
+    }
+  }
+  show_error("Target not found");
+}
+
+void change_directory(char* rest) {
+  remove_blanks_outside_quotes(rest);
+  std::string spec = rest;
+  // A bare directory name would be read as a file pattern; "cd sub" and
+  // "cd .." mean the directory itself.
+  std::error_code error;
+  if (!spec.empty() && spec.back() != '/' && spec.back() != '\\' &&
+      std::filesystem::is_directory(spec, error)) {
+    spec += '/';
+  }
+  set_file_spec(spec.data());
+  REFRESH();
+  list_moved = 1;
+}

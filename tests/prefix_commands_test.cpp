@@ -1,0 +1,543 @@
+#include "commands/prefix_commands.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "commands/interpreter.h"
+#include "core/globals.h"
+#include "core/startup.h"
+#include "dirlist/entry_lines.h"
+#include "dirlist/file_spec.h"
+#include "screen/painting.h"
+#include "support/zenlo_fixture.h"
+
+namespace {
+
+constexpr KeyCode SPARE_KEY = 400;  // a key code without a default binding
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) {
+    names.insert(item.path().filename().string());
+  }
+  return names;
+}
+
+void set_entry(int index, const char* name, uint8_t attribute = ATTR_ARCHIVE) {
+  FileEntry& entry = file_table[index];
+  entry = FileEntry{};
+  entry.attribute = attribute;
+  std::strcpy(entry.name, name);
+}
+
+// Writes text over the line from column col (1-based), as typing in
+// overstrike mode does.
+void type_over(int index, int col, const std::string& text) {
+  char* line = line_table[index];
+  size_t len = std::strlen(line);
+  for (size_t i = 0; i < text.size(); ++i) line[col - 1 + i] = text[i];
+  if (col - 1 + text.size() > len) line[col - 1 + text.size()] = '\0';
+}
+
+std::string fresh_line(int index) {
+  char line[LINE_SIZE];
+  format_entry_line(line, index);
+  return line;
+}
+
+}  // namespace
+
+// --- Expansion of the / codes, with no file system involved.
+
+struct ExpansionCase {
+  const char* name;
+  int slashoption;
+  const char* command;
+  const char* expanded;
+};
+
+class ExpansionTest : public ZenloTest, public ::testing::WithParamInterface<ExpansionCase> {};
+
+TEST_P(ExpansionTest, ExpandsCodes) {
+  const ExpansionCase& c = GetParam();
+  std::strcpy(current_dir, "/work/");
+  set_entry(0, c.name);
+  file_count = 1;
+  slashoption_on = c.slashoption;
+  EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ExpansionTest,
+    ::testing::Values(
+        ExpansionCase{"README.TXT", 1, "del", "del /work/README.TXT"},
+        ExpansionCase{"README.TXT", 1, "type /", "type /work/README.TXT"},
+        ExpansionCase{"README.TXT", 1, "ren / /NBAK", "ren /work/README.TXT README.BAK"},
+        // /t of /tmp is a code as well: the codes know no paths.
+        ExpansionCase{"README.TXT", 1, "cp / /tmp/x/NE", "cp /work/README.TXT TXTmpxREADME.TXT"},
+        ExpansionCase{"README.TXT", 0, "cp / /tmp/x/NE", "cp /work/README.TXT /tmp/x/NE"},
+        ExpansionCase{"README.TXT", 1, "xcopy /D*.*", "xcopy /work/*.*"},
+        ExpansionCase{"README.TXT", 1, "dir //w", "dir /w /work/README.TXT"},
+        ExpansionCase{"README.TXT", 1, "dir /w", "dir w /work/README.TXT"},
+        ExpansionCase{"README.TXT", 0, "dir /w", "dir /w /work/README.TXT"},
+        ExpansionCase{"README.TXT", 0, "ls / /D", "ls /work/README.TXT /D"},
+        ExpansionCase{"README.TXT", 1, "edit /D/N", "edit /work//N"},
+        ExpansionCase{"README.TXT", 1, "echo /dnet", "echo /work/README.TXTTXT"},
+        ExpansionCase{"README.TXT", 1, "echo /n:/ x", "echo README.:/work/README.TXT x"},
+        ExpansionCase{"Makefile", 1, "cat /", "cat /work/Makefile"},
+        ExpansionCase{"Makefile", 1, "echo /N", "echo Makefile."},
+        ExpansionCase{"Makefile", 1, "echo [/E]", "echo []"},
+        ExpansionCase{"archive.tar.gz", 1, "echo /N /E", "echo archive. tar.gz"}));
+
+struct QuotingCase {
+  const char* dir;
+  const char* name;
+  const char* command;
+  const char* expanded;
+};
+
+class QuotingTest : public ZenloTest, public ::testing::WithParamInterface<QuotingCase> {};
+
+TEST_P(QuotingTest, QuotesEverySubstitutedPiece) {
+  const QuotingCase& c = GetParam();
+  std::strcpy(current_dir, c.dir);
+  set_entry(0, c.name);
+  file_count = 1;
+  slashoption_on = 1;
+  EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, QuotingTest,
+    ::testing::Values(QuotingCase{"/tmp/my dir/", "a.txt", "ls /D*.*", "ls '/tmp/my dir/'*.*"},
+                      QuotingCase{"/w/", "it's", "cat /", "cat '/w/it'\\''s'"},
+                      QuotingCase{"/w/", "$(x)", "rm", "rm '/w/$(x)'"},
+                      QuotingCase{"/w/", "a b.c d", "mv / /N/Ebak", "mv '/w/a b.c d' 'a b.'/Ebak"},
+                      QuotingCase{"/w/", "a b.c d", "mv / /NEbak",
+                                  "mv '/w/a b.c d' 'a b.''c d'bak"},
+                      // A name that begins with '-' must not be read as an option.
+                      QuotingCase{"/w/", "-rf", "touch /N", "touch ./-rf."},
+                      QuotingCase{"/w/", "-rf", "touch x/N", "touch x-rf."},
+                      QuotingCase{"/w/", "-a b", "echo;/N", "echo;./'-a b.'"},
+                      QuotingCase{"/w/", "x.-e", "echo /E", "echo ./-e"},
+                      QuotingCase{"/w/", "-x.y", "echo /DN", "echo /w/-x."},
+                      QuotingCase{"/w/", "~user", "echo /N", "echo '~user.'"}));
+
+TEST(ShellQuote, QuotesOnlyWhatTheShellWouldRead) {
+  struct {
+    const char* piece;
+    const char* quoted;
+  } cases[] = {
+      {"", ""},
+      {"A-Z_a.z/0+9,:@%", "A-Z_a.z/0+9,:@%"},
+      {"a b", "'a b'"},
+      {"it's", "'it'\\''s'"},
+      {"''", "''\\'''\\'''"},
+      {"a*", "'a*'"},
+      {"x=1", "'x=1'"},
+      {"line\nbreak", "'line\nbreak'"},
+      {"\xff", "'\xff'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell_quote(c.piece), c.quoted) << c.piece;
+}
+
+// --- Prefix commands on a listed directory.
+
+class PrefixTest : public ZenloTest {
+ protected:
+  void SetUp() override {
+    ZenloTest::SetUp();
+    init_defaults();
+  }
+
+  // Lists dir (every name) on the screen.
+  void list(const std::string& where) {
+    std::string spec = where + "/*";
+    set_file_spec(spec.data());
+    scan_directory();
+    rebuild_lines();
+    paint_screen();
+  }
+
+  int index_of(const std::string& name) {
+    for (int i = 0; i < file_count; ++i) {
+      if (name == file_table[i].name) return i;
+    }
+    ADD_FAILURE() << "not listed: " << name;
+    return 0;
+  }
+
+  // The entry's line as the user sees it on the list.
+  std::string shown(int index) { return line_table[index]; }
+
+  TempDir dir;
+};
+
+TEST_F(PrefixTest, FindsTheTypedCommand) {
+  dir.make_file("README.TXT", 1234);
+  dir.make_dir("SUBDIR");
+  list(dir.path());
+  const std::string full = std::string(current_dir) + "README.TXT";
+  struct {
+    int col;
+    const char* typed;
+    std::string runs;
+  } cases[] = {
+      {1, "echo", "echo " + full},
+      {4, "echo  ", "echo " + full},
+      {1, "echo /", "echo " + full},
+      // Running over the name: the text up to the rightmost changed column.
+      {1, "echo / DONE", "echo " + full + " DONE"},
+      // Col 12 still holds the name's own E, so the command stops before it.
+      {1, "echo / ABCDE", "echo " + full + " ABCD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    int i = index_of("README.TXT");
+    rebuild_lines();
+    vp->commands_run.clear();
+    area_dirty = 0;
+    type_over(i, c.col, c.typed);
+    process_prefix_commands();
+    ASSERT_EQ(vp->commands_run.size(), 1u);
+    EXPECT_EQ(vp->commands_run[0], c.runs);
+    EXPECT_EQ(area_dirty, 1);
+    EXPECT_EQ(shown(i), "*" + fresh_line(i).substr(1));
+    EXPECT_EQ(screen_dirty, 1);
+  }
+}
+
+TEST_F(PrefixTest, LinesWithoutACommandRunNothing) {
+  dir.make_file("README.TXT");
+  dir.make_dir("sub");
+  dir.make_file("sub/inner");
+  list(dir.path() + "/sub");
+  int file = index_of("inner");
+  int parent = index_of("..");
+  const std::string fresh = fresh_line(file);
+
+  // The name changed, the Cmd field blank: passed over, the change stays.
+  type_over(file, 11, "XYZ");
+  std::string renamed = shown(file);
+  process_prefix_commands();
+  EXPECT_EQ(shown(file), renamed);
+  EXPECT_EQ(area_dirty, 0);
+
+  // A typed command blanked out again.
+  rebuild_lines();
+  type_over(file, 1, "rm");
+  type_over(file, 1, "  ");
+  process_prefix_commands();
+  EXPECT_EQ(shown(file), fresh);
+
+  // The line pulled left over the Cmd field still equals its fresh form.
+  rebuild_lines();
+  std::memmove(line_table[file], line_table[file] + 10, std::strlen(line_table[file]) - 9);
+  process_prefix_commands();
+  EXPECT_EQ(shown(file), fresh);
+  EXPECT_EQ(area_dirty, 1);
+
+  // The run mark, and commands on the parent line and on a vanished entry.
+  rebuild_lines();
+  type_over(file, 1, "*");
+  type_over(parent, 1, "rm -rf");
+  process_prefix_commands();
+  EXPECT_EQ(shown(file), "*" + fresh.substr(1));
+  EXPECT_EQ(shown(parent), fresh_line(parent));
+
+  rebuild_lines();
+  file_table[file].size = VANISHED_SIZE;
+  type_over(file, 1, "rm");
+  process_prefix_commands();
+  EXPECT_EQ(shown(file), fresh_line(file));
+
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.file("sub/inner")));
+}
+
+TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
+  dir.make_file("README.TXT");
+  list(dir.path());
+  int i = index_of("README.TXT");
+  const std::string full = std::string(current_dir) + "README.TXT";
+
+  // "?" with nothing to recall only rebuilds the line.
+  type_over(i, 1, "?");
+  process_prefix_commands();
+  EXPECT_EQ(shown(i), fresh_line(i));
+  EXPECT_TRUE(vp->commands_run.empty());
+
+  // "=" before any command ran: the full name alone.
+  type_over(i, 1, "=");
+  process_prefix_commands();
+  ASSERT_EQ(vp->commands_run.size(), 1u);
+  EXPECT_EQ(vp->commands_run[0], full);
+
+  rebuild_lines();
+  type_over(i, 1, "echo /N");
+  process_prefix_commands();
+  EXPECT_STREQ(last_prefix, "echo /N");
+
+  rebuild_lines();
+  type_over(i, 1, "=");
+  process_prefix_commands();
+  ASSERT_EQ(vp->commands_run.size(), 3u);
+  EXPECT_EQ(vp->commands_run[2], "echo README.");
+  EXPECT_STREQ(last_prefix, "echo /N");
+
+  // "?" puts the text back on the line to be edited; nothing runs.
+  rebuild_lines();
+  type_over(i, 1, "?");
+  process_prefix_commands();
+  EXPECT_EQ(shown(i), "echo /N" + fresh_line(i).substr(7));
+  EXPECT_EQ(vp->commands_run.size(), 3u);
+}
+
+TEST_F(PrefixTest, ThreeLinesInOneExecute) {
+  const char* names[] = {"a", "b", "c"};
+  for (const char* name : names) dir.make_file(name);
+  list(dir.path());
+  for (const char* name : names) type_over(index_of(name), 1, "echo");
+  vp->type_bytes("x");  // the key that ends the pause
+  int clears_before = vp->plain_clears;
+  EXECUTE();
+  ASSERT_EQ(vp->commands_run.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(vp->commands_run[static_cast<size_t>(i)],
+              std::string("echo ") + current_dir + file_table[i].name);
+    EXPECT_EQ(line_table[i][0], '*') << i;
+  }
+  EXPECT_EQ(vp->plain_clears - clears_before, 1);
+  // The pause prompt comes once, after the three echo lines; the key was read.
+  ASSERT_NE(vp->plain.find("Press any key"), std::string::npos);
+  EXPECT_EQ(vp->plain.find("Press any key"), vp->plain.rfind("Press any key"));
+  EXPECT_GT(vp->plain.find("Press any key"), vp->plain.rfind(">>> "));
+  EXPECT_THROW(vp->read_byte(-1), NoMoreInput);
+}
+
+TEST_F(PrefixTest, OnlyTheShownLinesUnlessGlobal) {
+  use_screen(8);  // file rows 3 to 6
+  init_defaults();
+  for (char c = 'a'; c <= 'h'; ++c) dir.make_file(std::string(1, c));
+  list(dir.path());
+  ASSERT_EQ(last_listed_row, 6);
+  top_line = 1;
+  type_over(0, 1, "echo");
+  type_over(4, 1, "echo");
+  type_over(5, 1, "echo");
+  process_prefix_commands();
+  ASSERT_EQ(vp->commands_run.size(), 1u);
+  EXPECT_EQ(vp->commands_run[0], std::string("echo ") + current_dir + file_table[4].name);
+  EXPECT_EQ(line_table[5][0], 'e');  // scrolled away: kept for later
+
+  global_on = 1;
+  process_prefix_commands();
+  ASSERT_EQ(vp->commands_run.size(), 3u);
+  EXPECT_EQ(vp->commands_run[1], std::string("echo ") + current_dir + file_table[0].name);
+  EXPECT_EQ(line_table[4][0], '*');
+  EXPECT_EQ(line_table[5][0], '*');
+}
+
+TEST_F(PrefixTest, ADeletedFileShowsAsVanished) {
+  dir.make_file("doomed", 100);
+  dir.make_file("kept", 10);
+  list(dir.path());
+  uint64_t before = total_size;
+  int i = index_of("doomed");
+  type_over(i, 1, "rm");
+  process_prefix_commands();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("doomed")));
+  EXPECT_EQ(file_table[i].size, VANISHED_SIZE);
+  EXPECT_EQ(total_size, before - 100);
+  EXPECT_EQ(line_table[i][0], '*');
+  EXPECT_NE(shown(i).find("Discarded, Renamed or Relocated"), std::string::npos);
+}
+
+// --- Hostile names: each command must reach exactly its own file.
+
+class HostileNameTest : public PrefixTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void run_on(const std::string& name, const std::string& command, int slashoption) {
+    slashoption_on = slashoption;
+    rebuild_lines();
+    type_over(index_of(name), 1, command);
+    process_prefix_commands();
+  }
+};
+
+TEST_P(HostileNameTest, CopiesExactlyThatFile) {
+  const std::string name = GetParam();
+  TempDir dest;
+  ASSERT_LT(dest.path().size(), 60u);  // the command must fit on the line
+  write_file(dir.file(name), "target\n");
+  write_file(dir.file("other"), "decoy\n");
+  list(dir.path());
+
+  // Into another directory (no codes, so the path stays as typed).
+  run_on(name, "cp / " + dest.path(), 0);
+  EXPECT_EQ(names_in(dest.path()), std::set<std::string>{name});
+  EXPECT_EQ(read_file(dest.file(name)), "target\n");
+
+  // Beside itself, built from the name part and the extension.
+  run_on(name, "cp / /NEbak", 1);
+  std::string copy = name + (name.find('.') == std::string::npos ? ".bak" : "bak");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{name, "other", copy}));
+  EXPECT_EQ(read_file(dir.file(copy)), "target\n");
+  EXPECT_EQ(read_file(dir.file("other")), "decoy\n");
+  EXPECT_EQ(vp->commands_run.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
+                         ::testing::Values("my file", "it's", "say \"hi\"", "$(touch PWNED)",
+                                           "`touch PWNED`", "a;touch PWNED", "a&touch PWNED",
+                                           "a|touch PWNED", "*", "-rf", "-n.-e", "line\nbreak",
+                                           "esc\x1b[31m",
+                                           "Gr\xc3\xbc\xc3\x9f"
+                                           "e.txt",
+                                           "bad\xff\xfe", "report 1.final draft"));
+
+// --- EXEC and EXEC/ZENLO.
+
+class ExecTest : public PrefixTest {
+ protected:
+  void bind(KeyFunction function, const char* argument) {
+    current_key = SPARE_KEY;
+    std::free(key_bindings[SPARE_KEY].argument);
+    key_bindings[SPARE_KEY] = KeyBinding{function, strdup(argument)};
+  }
+  // Puts the cursor on the row of entry index.
+  void point_at(int index) { cursor_row = 3 + index - top_line; }
+};
+
+TEST_F(ExecTest, RunsTheArgumentOnTheLine) {
+  dir.make_file("README.TXT");
+  dir.make_dir("SUBDIR");
+  list(dir.path());
+  std::string listed = current_dir;
+  for (KeyFunction function : {EXEC, EXEC_ZENLO}) {
+    vp->commands_run.clear();
+    bind(function, "echo /N");
+    point_at(index_of("README.TXT"));
+    vp->type_bytes("x");
+    function();
+    ASSERT_EQ(vp->commands_run.size(), 1u);
+    EXPECT_EQ(vp->commands_run[0], "echo README.");
+    EXPECT_EQ(current_dir, listed);
+  }
+
+  // EXEC on a directory runs its command like on a file.
+  vp->commands_run.clear();
+  bind(EXEC, "echo");
+  point_at(index_of("SUBDIR"));
+  vp->type_bytes("x");
+  EXEC();
+  ASSERT_EQ(vp->commands_run.size(), 1u);
+  EXPECT_EQ(vp->commands_run[0], "echo " + listed + "SUBDIR");
+}
+
+TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
+  dir.make_file("README.TXT");
+  dir.make_dir("sub");
+  dir.make_file("sub/inner");
+  list(dir.path() + "/sub");
+  int parent = index_of("..");
+  int file = index_of("inner");
+  std::vector<std::string> before(line_table, line_table + file_count);
+  for (KeyFunction function : {EXEC, EXEC_ZENLO}) {
+    bind(function, "rm");
+    cursor_row = command_row;
+    function();
+    cursor_row = 3 + file_count;
+    function();
+    file_table[file].size = VANISHED_SIZE;
+    point_at(file);
+    function();
+    file_table[file].size = 0;
+  }
+  EXPECT_EQ(std::vector<std::string>(line_table, line_table + file_count), before);
+
+  // EXEC on ".." writes the text, and the prefix commands drop it again.
+  bind(EXEC, "rm -rf");
+  point_at(parent);
+  EXEC();
+  EXPECT_EQ(shown(parent), before[static_cast<size_t>(parent)]);
+  EXPECT_TRUE(vp->commands_run.empty());
+}
+
+TEST_F(ExecTest, EntersDirectories) {
+  dir.make_dir("SUBDIR");
+  dir.make_dir("SUB.DIR");
+  dir.make_dir("my dir");
+  dir.make_file("SUBDIR/one");
+  const std::string top = std::filesystem::canonical(dir.path()).string() + "/";
+  struct {
+    const char* name;
+    std::string now_in;
+  } cases[] = {
+      {"SUBDIR", top + "SUBDIR/"},
+      {"SUB.DIR", top + "SUB.DIR/"},
+      {"my dir", top + "my dir/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list(dir.path());
+    bind(EXEC_ZENLO, "rm");
+    point_at(index_of(c.name));
+    EXEC_ZENLO();
+    EXPECT_EQ(current_dir, c.now_in);
+    EXPECT_STREQ(file_pattern, "*");  // kept
+    EXPECT_EQ(cursor_row, command_row);
+
+    // ".." goes back up.
+    point_at(index_of(".."));
+    EXEC_ZENLO();
+    EXPECT_EQ(current_dir, top);
+  }
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.file("SUBDIR/one")));
+}
+
+TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
+  dir.make_file("README.TXT");
+  dir.make_dir("SUBDIR");
+  list(dir.path());
+
+  // An argument longer than the line is cut at its 80 characters.
+  bind(EXEC, std::string(100, 'x').c_str());
+  point_at(index_of("README.TXT"));
+  vp->type_bytes("x");
+  EXEC();
+  ASSERT_EQ(vp->commands_run.size(), 1u);
+  EXPECT_EQ(vp->commands_run[0], std::string(80, 'x') + " " + current_dir + "README.TXT");
+  EXPECT_EQ(std::strlen(last_prefix), 80u);
+
+  // A directory whose path would not fit current_dir is not entered.
+  int sub = index_of("SUBDIR");
+  std::string before = current_dir;
+  std::string deep(PATH_SIZE - 5, 'd');
+  deep[0] = '/';
+  deep.back() = '/';
+  std::strcpy(current_dir, deep.c_str());
+  int bells = vp->bells;
+  bind(EXEC_ZENLO, "rm");
+  point_at(sub);
+  EXEC_ZENLO();
+  EXPECT_EQ(vp->bells, bells + 1);
+  EXPECT_EQ(current_dir, deep);
+}
