@@ -10,4 +10,12 @@ void on_break();
 // The main sequence; returns the exit status.
 int zenlo_main(int argc, char** argv);
 
+// The main sequence from the defaults to the banner, on the installed
+// platform (zenlo_main adds the terminal's checks around it).
+int run_zenlo(int argc, char** argv);
+
+// The words after the program name, joined without separators and cut to
+// SPEC_JOIN_LIMIT characters, into spec (SPEC_JOIN_LIMIT + 1 bytes).
+void join_program_words(int argc, char** argv, char* spec);
+
 extern const char BANNER_TEXT[];  // "Zenlo V2.0 ..."

@@ -1,0 +1,339 @@
+#include "support/pty_terminal.h"
+
+#include "support/zenlo_fixture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a lone ESC is left alone so that the program takes it as ESCAPE
+// (its own timeout is 50 ms).
+constexpr int LONE_ESC_PAUSE_MS = 150;
+
+const int ANSI_TO_ZENLO[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::string utf8(uint32_t code) {
+  std::string out;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+int remaining_ms(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+}  // namespace
+
+int zenlo_from_ansi(int ansi) { return ansi >= 0 && ansi < 16 ? ANSI_TO_ZENLO[ansi] : ansi; }
+
+struct PtyCallbacks {
+  static int settermprop(VTermProp prop, VTermValue* val, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+      static_cast<PtyTerminal*>(user)->cursor_visible_ = val->boolean != 0;
+    }
+    return 1;
+  }
+  static int bell(void* user) {
+    ++static_cast<PtyTerminal*>(user)->bells_;
+    return 1;
+  }
+  // Answers of the terminal (status reports) go back to the program.
+  static void output(const char* s, size_t len, void* user) {
+    int fd = static_cast<PtyTerminal*>(user)->master_;
+    while (len > 0) {
+      ssize_t n = write(fd, s, len);
+      if (n <= 0) return;
+      s += n;
+      len -= static_cast<size_t>(n);
+    }
+  }
+};
+
+PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_(options.cols) {
+  char home_template[] = "/tmp/zenlo-home-XXXXXX";
+  if (mkdtemp(home_template) == nullptr) throw std::runtime_error("mkdtemp failed");
+  home_ = home_template;
+
+  std::string program = options.program.empty() ? ZENLO_BINARY : options.program;
+  std::vector<std::string> words;
+  words.push_back(options.argv0.empty() ? program : options.argv0);
+  for (const std::string& word : options.args) words.push_back(word);
+
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "TZ=UTC", "HOME=" + home_,
+                                  "SHELL=/bin/sh"};
+  const char* path = std::getenv("PATH");
+  env.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
+  // The sanitizers' settings of the test run reach the program too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr) env.push_back(std::string(name) + "=" + value);
+  }
+  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+
+  // Everything the child needs is built before the fork.
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  struct winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(cols_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
+    if (options.stdin_null) {
+      int null_fd = open("/dev/null", O_RDONLY);
+      if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) _exit(126);
+      close(null_fd);
+    }
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  vt_ = vterm_new(rows_, cols_);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  state_ = vterm_obtain_state(vt_);
+  static const VTermScreenCallbacks callbacks = {
+      nullptr, nullptr, nullptr, &PtyCallbacks::settermprop, &PtyCallbacks::bell,
+      nullptr, nullptr, nullptr};
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  // With an alternate screen to switch to, a program that wrongly used it
+  // would leave its last screen invisible after exit, as a real terminal does.
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(vt_, &PtyCallbacks::output, this);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_ != nullptr) vterm_free(vt_);
+  std::error_code ec;
+  std::filesystem::remove_all(home_, ec);
+}
+
+void PtyTerminal::reap(bool block) {
+  if (pid_ <= 0) return;
+  int status = 0;
+  pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (done != pid_) return;
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  pid_ = -1;
+}
+
+bool PtyTerminal::pump(int timeout_ms) {
+  if (master_ < 0) return false;
+  struct pollfd poller = {master_, POLLIN, 0};
+  if (poll(&poller, 1, timeout_ms) <= 0) return true;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      output_.append(buffer, static_cast<size_t>(n));
+      vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;  // EIO: the program and everything it started have gone
+  }
+}
+
+void PtyTerminal::send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      pump(10);  // the program may be waiting for its output to be read
+    } else {
+      ADD_FAILURE() << "cannot write to the terminal: " << std::strerror(errno);
+      return;
+    }
+  }
+  if (!bytes.empty() && bytes.back() == '\x1b') settle(LONE_ESC_PAUSE_MS);
+}
+
+void PtyTerminal::send_key(const std::string& name) { send(key_bytes(name)); }
+
+void PtyTerminal::settle(int ms) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (remaining_ms(deadline) > 0) {
+    if (!pump(remaining_ms(deadline))) break;
+  }
+}
+
+::testing::AssertionResult PtyTerminal::wait_for(const std::function<bool()>& pred,
+                                                 const std::string& what, int timeout_ms) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (pred()) return ::testing::AssertionSuccess();
+    int left = remaining_ms(deadline);
+    if (left == 0) break;
+    if (!pump(left < 20 ? left : 20)) {
+      if (pred()) return ::testing::AssertionSuccess();
+      break;
+    }
+  }
+  return ::testing::AssertionFailure() << "timed out waiting for " << what << "; the screen:\n"
+                                       << screen_dump();
+}
+
+::testing::AssertionResult PtyTerminal::wait_for_text(const std::string& text, int row,
+                                                      int timeout_ms) {
+  auto shows = [&] {
+    if (row > 0) return row_text(row).find(text) != std::string::npos;
+    for (int r = 1; r <= rows_; ++r) {
+      if (row_text(r).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  std::string what = "\"" + text + "\"";
+  if (row > 0) what += " on row " + std::to_string(row);
+  return wait_for(shows, what, timeout_ms);
+}
+
+std::string PtyTerminal::cell_text(int col, int row) const {
+  VTermScreenCell cell;
+  VTermPos pos = {row - 1, col - 1};
+  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return " ";
+  if (cell.chars[0] == 0 || cell.chars[0] == static_cast<uint32_t>(-1)) return " ";
+  std::string text;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+    text += utf8(cell.chars[i]);
+  return text;
+}
+
+std::string PtyTerminal::row_text(int row) const {
+  std::string text;
+  for (int col = 1; col <= cols_; ++col) text += cell_text(col, row);
+  return text;
+}
+
+std::string PtyTerminal::screen_dump() const {
+  std::string dump;
+  for (int row = 1; row <= rows_; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%2d|", row);
+    dump += label + row_text(row) + "|\n";
+  }
+  return dump;
+}
+
+int PtyTerminal::ansi_color_at(int col, int row) const {
+  VTermScreenCell cell;
+  VTermPos pos = {row - 1, col - 1};
+  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return -2;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&cell.fg)) return cell.fg.indexed.idx < 16 ? cell.fg.indexed.idx : -2;
+  // This libvterm reports colours as RGB only: find the palette entry.
+  for (int i = 0; i < 16; ++i) {
+    VTermColor entry;
+    vterm_state_get_palette_color(state_, i, &entry);
+    vterm_state_convert_color_to_rgb(state_, &entry);
+    if (entry.rgb.red == cell.fg.rgb.red && entry.rgb.green == cell.fg.rgb.green &&
+        entry.rgb.blue == cell.fg.rgb.blue) {
+      return i;
+    }
+  }
+  return -2;
+}
+
+int PtyTerminal::color_at(int col, int row) const {
+  return zenlo_from_ansi(ansi_color_at(col, row));
+}
+
+bool PtyTerminal::bold_at(int col, int row) const {
+  VTermScreenCell cell;
+  VTermPos pos = {row - 1, col - 1};
+  return vterm_screen_get_cell(screen_, pos, &cell) != 0 && cell.attrs.bold != 0;
+}
+
+bool PtyTerminal::blink_at(int col, int row) const {
+  VTermScreenCell cell;
+  VTermPos pos = {row - 1, col - 1};
+  return vterm_screen_get_cell(screen_, pos, &cell) != 0 && cell.attrs.blink != 0;
+}
+
+int PtyTerminal::cursor_row() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(state_, &pos);
+  return pos.row + 1;
+}
+
+int PtyTerminal::cursor_col() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(state_, &pos);
+  return pos.col + 1;
+}
+
+void PtyTerminal::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  struct winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+int PtyTerminal::wait_exit(int timeout_ms) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (pid_ > 0) {
+    bool more = pump(20);
+    reap(false);
+    if (pid_ <= 0) break;
+    if (!more) {
+      // Output has ended; the process is on its way out.
+      reap(true);
+      break;
+    }
+    if (remaining_ms(deadline) == 0) return -1;
+  }
+  while (pump(0)) {
+    struct pollfd poller = {master_, POLLIN, 0};
+    if (poll(&poller, 1, 0) <= 0) break;
+  }
+  return exit_status_;
+}
