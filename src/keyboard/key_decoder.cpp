@@ -1,7 +1,521 @@
-// Placeholder: filled in by the part that owns this file.
 #include "keyboard/key_decoder.h"
 
-void KeyDecoder::push(const unsigned char* bytes, size_t count) { bytes_.insert(bytes_.end(), bytes, bytes + count); }
-bool KeyDecoder::next([[maybe_unused]] KeyEvent* event, [[maybe_unused]] bool timed_out) { return false; }
-bool KeyDecoder::waiting() const { return false; }
-void KeyDecoder::clear() { bytes_.clear(); in_paste_ = false; }
+#include <string>
+
+#include "keyboard/key_names.h"
+
+namespace {
+
+constexpr unsigned char ESC = 0x1b;
+
+constexpr int SHIFT = 1;
+constexpr int ALT = 2;
+constexpr int CTRL = 4;
+
+constexpr KeyCode ESCAPE_CODE = 27;
+constexpr KeyCode A_ESC_CODE = 257;
+constexpr KeyCode C_AT_CODE = 259;
+constexpr KeyCode A_BKSP_CODE = 270;
+constexpr KeyCode A_O_CODE = 280;
+constexpr KeyCode A_LBRACKET_CODE = 282;
+constexpr KeyCode A_ENTER_CODE = 284;
+constexpr KeyCode A_TAB_CODE = 421;
+constexpr KeyCode BLANK = 32;
+
+// A key as a sequence reports it, with the codes of its named forms
+// (0 where the form has no name).
+struct KeyForms {
+  KeyCode plain;
+  KeyCode shift;
+  KeyCode ctrl;
+  KeyCode alt;
+};
+
+enum Base {
+  K_UP,
+  K_DOWN,
+  K_RIGHT,
+  K_LEFT,
+  K_HOME,
+  K_END,
+  K_INSERT,
+  K_DEL,
+  K_PGUP,
+  K_PGDN,
+  K_F1,
+  K_F2,
+  K_F3,
+  K_F4,
+  K_F5,
+  K_F6,
+  K_F7,
+  K_F8,
+  K_F9,
+  K_F10,
+  K_F11,
+  K_F12,
+  K_TAB,
+  K_ENTER,
+  K_ESCAPE,
+  K_BKSP
+};
+
+const KeyForms base_forms[] = {
+    {328, 0, 397, 408},               // UP
+    {336, 0, 401, 416},               // DOWN
+    {333, 0, 372, 413},               // RIGHT
+    {331, 0, 371, 411},               // LEFT
+    {327, 0, 375, 407},               // HOME
+    {335, 0, 373, 415},               // END
+    {338, 0, 402, 418},               // INSERT
+    {339, 0, 403, 419},               // DEL
+    {329, 0, 388, 409},               // PGUP
+    {337, 0, 374, 417},               // PGDN
+    {315, 340, 350, 360},             // F1
+    {316, 341, 351, 361},             // F2
+    {317, 342, 352, 362},             // F3
+    {318, 343, 353, 363},             // F4
+    {319, 344, 354, 364},             // F5
+    {320, 345, 355, 365},             // F6
+    {321, 346, 356, 366},             // F7
+    {322, 347, 357, 367},             // F8
+    {323, 348, 358, 368},             // F9
+    {324, 349, 359, 369},             // F10
+    {389, 391, 393, 395},             // F11
+    {390, 392, 394, 396},             // F12
+    {9, 271, 404, A_TAB_CODE},        // TAB
+    {13, 0, 0, A_ENTER_CODE},         // ENTER
+    {ESCAPE_CODE, 0, 0, A_ESC_CODE},  // ESCAPE
+    {8, 0, 0, A_BKSP_CODE},           // BKSP
+};
+
+// The A_ code of a character key, or 0. Alt with a letter is the same key
+// with or without Shift.
+KeyCode alt_of_char(int c) {
+  switch (c) {
+    case 0x7f:
+    case 0x08:
+      return A_BKSP_CODE;
+    case '\t':
+      return A_TAB_CODE;
+    case '\r':
+    case '\n':
+      return A_ENTER_CODE;
+    case ESC:
+      return A_ESC_CODE;
+    default:
+      break;
+  }
+  if (c <= ' ' || c >= 0x7f) return 0;
+  if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+  std::string name = "A_";
+  name += static_cast<char>(c);
+  KeyCode code = key_code_of(name.c_str());
+  return code < 0 ? 0 : code;
+}
+
+// The Ctrl form of a character key (as reported with its modifiers), or 0.
+KeyCode ctrl_of_char(int c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+  if (c == '@' || c == ' ' || c == '2') return C_AT_CODE;
+  if (c >= '[' && c <= '_') return c - '[' + 27;
+  return 0;
+}
+
+// The code of a byte that arrives on its own.
+KeyCode plain_code(unsigned char b) {
+  if (b == 0x7f || b == 0x08) return 8;
+  if (b == 0) return C_AT_CODE;
+  return b;
+}
+
+KeyForms char_forms(int c) {
+  switch (c) {
+    case '\t':
+      return base_forms[K_TAB];
+    case '\r':
+      return base_forms[K_ENTER];
+    case ESC:
+      return base_forms[K_ESCAPE];
+    case 0x7f:
+    case 0x08:
+      return base_forms[K_BKSP];
+    default:
+      break;
+  }
+  return {c, 0, ctrl_of_char(c), alt_of_char(c)};
+}
+
+// The named code of a key with modifiers. A combination without a name of
+// its own drops Shift, then Alt; Ctrl alone without a name gives the key.
+KeyCode resolve(const KeyForms& forms, int mods) {
+  for (;;) {
+    KeyCode code = 0;
+    switch (mods) {
+      case 0:
+        code = forms.plain;
+        break;
+      case SHIFT:
+        code = forms.shift;
+        break;
+      case CTRL:
+        code = forms.ctrl;
+        break;
+      case ALT:
+        code = forms.alt;
+        break;
+      default:
+        break;
+    }
+    if (code != 0) return code;
+    if (mods & SHIFT) {
+      mods &= ~SHIFT;
+    } else if (mods & ALT) {
+      mods &= ~ALT;
+    } else {
+      return forms.plain;
+    }
+  }
+}
+
+// Alt added to a key that a sequence already gave: its A_ form where it has
+// one, else the key as it is (Alt with S_TAB stays S_TAB).
+KeyCode with_alt(KeyCode code) {
+  for (const KeyForms& forms : base_forms) {
+    if (forms.plain == code) return forms.alt != 0 ? forms.alt : code;
+  }
+  if (code > 0 && code < 256) {
+    KeyCode alt = alt_of_char(code);
+    return alt != 0 ? alt : code;
+  }
+  return code;
+}
+
+enum class Kind { Key, Nothing, NeedMore, PasteStart, PasteEnd };
+
+struct Parsed {
+  Kind kind;
+  KeyCode code;
+  size_t length;
+  bool pasted;
+};
+
+Parsed key(KeyCode code, size_t length) { return {Kind::Key, code, length, false}; }
+Parsed nothing(size_t length) { return {Kind::Nothing, 0, length, false}; }
+Parsed need_more() { return {Kind::NeedMore, 0, 0, false}; }
+
+// The numbers of a parameter text "n;m;k"; an empty field is -1. False for
+// anything but digits and ';' (private and intermediate bytes), or a
+// number too large to mean a key.
+bool split_numbers(const std::string& text, int* numbers, int* count) {
+  constexpr int MAX_FIELDS = 3;
+  *count = 0;
+  int value = -1;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    char c = i < text.size() ? text[i] : ';';
+    if (c == ';') {
+      if (*count == MAX_FIELDS) return false;
+      numbers[(*count)++] = value;
+      value = -1;
+    } else if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 9999) return false;
+    } else {
+      return false;
+    }
+  }
+  if (text.empty()) *count = 0;
+  return true;
+}
+
+// Modifier bits of xterm's parameter m (m - 1 holds them), or -1.
+int modifier_bits(int m) {
+  if (m < 0) return 0;
+  if (m < 1 || m > 16) return -1;
+  return (m - 1) & (SHIFT | ALT | CTRL);
+}
+
+int letter_base(unsigned char final) {
+  switch (final) {
+    case 'A':
+      return K_UP;
+    case 'B':
+      return K_DOWN;
+    case 'C':
+      return K_RIGHT;
+    case 'D':
+      return K_LEFT;
+    case 'H':
+      return K_HOME;
+    case 'F':
+      return K_END;
+    case 'P':
+      return K_F1;
+    case 'Q':
+      return K_F2;
+    case 'R':
+      return K_F3;
+    case 'S':
+      return K_F4;
+    case 'Z':
+      return K_TAB;  // with Shift: back tab
+    default:
+      return -1;
+  }
+}
+
+// The key of "CSI n ~", with Shift added for the console's shifted F keys.
+int tilde_base(int n, int* mods) {
+  switch (n) {
+    case 1:
+    case 7:
+      return K_HOME;
+    case 2:
+      return K_INSERT;
+    case 3:
+      return K_DEL;
+    case 4:
+    case 8:
+      return K_END;
+    case 5:
+      return K_PGUP;
+    case 6:
+      return K_PGDN;
+    case 11:
+      return K_F1;
+    case 12:
+      return K_F2;
+    case 13:
+      return K_F3;
+    case 14:
+      return K_F4;
+    case 15:
+      return K_F5;
+    case 17:
+      return K_F6;
+    case 18:
+      return K_F7;
+    case 19:
+      return K_F8;
+    case 20:
+      return K_F9;
+    case 21:
+      return K_F10;
+    case 23:
+      return K_F11;
+    case 24:
+      return K_F12;
+    default:
+      break;
+  }
+  static const int shifted[][2] = {{25, K_F1}, {26, K_F2}, {28, K_F3}, {29, K_F4},
+                                   {31, K_F5}, {32, K_F6}, {33, K_F7}, {34, K_F8}};
+  for (const auto& row : shifted) {
+    if (row[0] == n) {
+      *mods |= SHIFT;
+      return row[1];
+    }
+  }
+  return -1;
+}
+
+// A complete CSI sequence of length bytes: its parameter text and final.
+Parsed decode_csi(const std::string& params, unsigned char final, size_t length) {
+  int numbers[3];
+  int count = 0;
+  if (!split_numbers(params, numbers, &count)) return nothing(length);
+  int base = letter_base(final);
+  if (base >= 0) {
+    // "CSI X", "CSI 1 X" or "CSI 1;m X".
+    if (count > 2 || (count >= 1 && numbers[0] > 1)) return nothing(length);
+    int mods = modifier_bits(count == 2 ? numbers[1] : -1);
+    if (mods < 0) return nothing(length);
+    if (final == 'Z') mods |= SHIFT;
+    return key(resolve(base_forms[base], mods), length);
+  }
+  if (final != '~' || count == 0 || numbers[0] < 0) return nothing(length);
+  int n = numbers[0];
+  if (count == 1 && n == 200) return {Kind::PasteStart, 0, length, false};
+  if (count == 1 && n == 201) return {Kind::PasteEnd, 0, length, false};
+  if (count == 3) {
+    // xterm's modifyOtherKeys form: "CSI 27;m;k ~" for key k with m.
+    int mods = modifier_bits(numbers[1]);
+    int k = numbers[2];
+    if (n != 27 || mods < 0 || k < 1 || k > 126) return nothing(length);
+    return key(resolve(char_forms(k), mods), length);
+  }
+  int mods = modifier_bits(count == 2 ? numbers[1] : -1);
+  if (mods < 0) return nothing(length);
+  base = tilde_base(n, &mods);
+  if (base < 0) return nothing(length);
+  return key(resolve(base_forms[base], mods), length);
+}
+
+class Reader {
+ public:
+  Reader(const std::deque<unsigned char>& bytes, bool timed_out)
+      : bytes_(bytes), timed_out_(timed_out) {}
+
+  Parsed parse(size_t at, bool in_paste) const { return in_paste ? pasted(at) : any_key(at); }
+
+ private:
+  bool has(size_t i) const { return i < bytes_.size(); }
+  unsigned char at(size_t i) const { return bytes_[i]; }
+
+  // Inside a paste every byte is typed text until the end marker.
+  Parsed pasted(size_t start) const {
+    static const char end_marker[] = "\x1b[201~";
+    unsigned char b = at(start);
+    if (b == ESC) {
+      size_t i = 0;
+      while (end_marker[i] != '\0' && has(start + i) &&
+             at(start + i) == static_cast<unsigned char>(end_marker[i]))
+        ++i;
+      if (end_marker[i] == '\0') return {Kind::PasteEnd, 0, i, false};
+      if (!has(start + i) && !timed_out_) return need_more();
+    }
+    KeyCode code = (b < 0x20 || b == 0x7f) ? BLANK : b;
+    return {Kind::Key, code, 1, true};
+  }
+
+  Parsed any_key(size_t start) const {
+    unsigned char b = at(start);
+    if (b != ESC) return key(plain_code(b), 1);
+    if (!has(start + 1)) return timed_out_ ? key(ESCAPE_CODE, 1) : need_more();
+    unsigned char c = at(start + 1);
+    if (c == '[') return csi(start);
+    if (c == 'O') return ss3(start);
+    if (c == ESC) {
+      if (!has(start + 2)) return timed_out_ ? key(A_ESC_CODE, 2) : need_more();
+      unsigned char d = at(start + 2);
+      if (d != '[' && d != 'O') return key(A_ESC_CODE, 2);
+      // ESC before a sequence: Alt with that key.
+      Parsed inner = d == '[' ? csi(start + 1) : ss3(start + 1);
+      if (inner.kind == Kind::NeedMore) return inner;
+      inner.length += 1;
+      if (inner.kind == Kind::Key) inner.code = with_alt(inner.code);
+      return inner;
+    }
+    KeyCode alt = alt_of_char(c);
+    return key(alt != 0 ? alt : plain_code(c), 2);
+  }
+
+  // Scans parameter and intermediate bytes from i; returns the index of the
+  // final byte's place (maybe beyond the bytes held).
+  size_t skip_parameters(size_t i) const {
+    while (has(i) && at(i) >= 0x20 && at(i) <= 0x3f) ++i;
+    return i;
+  }
+
+  static bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
+  static bool can_follow_introducer(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
+
+  Parsed csi(size_t start) const {
+    size_t i = start + 2;
+    if (!has(i)) return timed_out_ ? key(A_LBRACKET_CODE, 2) : need_more();
+    unsigned char c = at(i);
+    // What cannot begin a sequence shows that ESC [ was Alt+[.
+    if (!can_follow_introducer(c)) return key(A_LBRACKET_CODE, 2);
+    if (c == '[') {
+      // The Linux console's F1..F5.
+      if (!has(i + 1)) return timed_out_ ? nothing(3) : need_more();
+      unsigned char d = at(i + 1);
+      if (d >= 'A' && d <= 'E') return key(base_forms[K_F1 + (d - 'A')].plain, 4);
+      return can_follow_introducer(d) ? nothing(4) : nothing(3);
+    }
+    size_t j = skip_parameters(i);
+    if (!has(j)) return timed_out_ ? nothing(j - start) : need_more();
+    // A control byte breaks the sequence off; it then counts on its own.
+    if (!is_final(at(j))) return nothing(j - start);
+    std::string params(bytes_.begin() + static_cast<long>(i),
+                       bytes_.begin() + static_cast<long>(j));
+    return decode_csi(params, at(j), j - start + 1);
+  }
+
+  Parsed ss3(size_t start) const {
+    size_t i = start + 2;
+    if (!has(i)) return timed_out_ ? key(A_O_CODE, 2) : need_more();
+    if (!can_follow_introducer(at(i))) return key(A_O_CODE, 2);
+    size_t j = skip_parameters(i);
+    if (!has(j)) return timed_out_ ? nothing(j - start) : need_more();
+    if (!is_final(at(j))) return nothing(j - start);
+    size_t length = j - start + 1;
+    std::string params(bytes_.begin() + static_cast<long>(i),
+                       bytes_.begin() + static_cast<long>(j));
+    int numbers[3];
+    int count = 0;
+    if (!split_numbers(params, numbers, &count) || count > 2) return nothing(length);
+    // "SS3 X", or with a modifier as "SS3 m X" or "SS3 1;m X".
+    int mods = modifier_bits(count == 0 ? -1 : numbers[count - 1]);
+    if (mods < 0 || (count == 2 && numbers[0] > 1)) return nothing(length);
+    unsigned char final = at(j);
+    if (final == 'M') return key(resolve(base_forms[K_ENTER], mods), length);  // keypad Enter
+    int base = letter_base(final);
+    if (base < 0 || final == 'Z') return nothing(length);
+    return key(resolve(base_forms[base], mods), length);
+  }
+
+  const std::deque<unsigned char>& bytes_;
+  bool timed_out_;
+};
+
+}  // namespace
+
+void KeyDecoder::push(const unsigned char* bytes, size_t count) {
+  bytes_.insert(bytes_.end(), bytes, bytes + count);
+}
+
+bool KeyDecoder::next(KeyEvent* event, bool timed_out) {
+  Reader reader(bytes_, timed_out);
+  while (!bytes_.empty()) {
+    Parsed parsed = reader.parse(0, in_paste_);
+    if (parsed.kind == Kind::NeedMore) return false;
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(parsed.length));
+    switch (parsed.kind) {
+      case Kind::Key:
+        event->code = parsed.code;
+        event->pasted = parsed.pasted;
+        return true;
+      case Kind::PasteStart:
+        in_paste_ = true;
+        break;
+      case Kind::PasteEnd:
+        in_paste_ = false;
+        break;
+      default:
+        break;  // an unknown sequence: gone without a key
+    }
+  }
+  return false;
+}
+
+bool KeyDecoder::waiting() const {
+  Reader reader(bytes_, false);
+  bool in_paste = in_paste_;
+  size_t at = 0;
+  while (at < bytes_.size()) {
+    Parsed parsed = reader.parse(at, in_paste);
+    switch (parsed.kind) {
+      case Kind::NeedMore:
+        return true;
+      case Kind::Key:
+        return false;
+      case Kind::PasteStart:
+        in_paste = true;
+        break;
+      case Kind::PasteEnd:
+        in_paste = false;
+        break;
+      default:
+        break;
+    }
+    at += parsed.length;
+  }
+  return false;
+}
+
+void KeyDecoder::clear() {
+  bytes_.clear();
+  in_paste_ = false;
+}
