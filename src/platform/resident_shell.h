@@ -1,43 +1,66 @@
 // One /bin/sh that stays alive between commands, so that `cd`, variables and
 // `export` of one command hold for the next. A command that makes the shell
-// exit or die (exit, a fatal syntax error) only costs that shell: the next
-// command starts a new one.
+// exit or die (exit, a fatal error) only costs that shell: the next command
+// starts a new one.
 #pragma once
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <string>
+
+// Ignores SIGINT and SIGQUIT for its lifetime (while a host command runs in
+// the foreground) and puts the previous handlers back afterwards.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored();
+  ~InterruptsIgnored();
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction saved_int_;
+  struct sigaction saved_quit_;
+};
+
+// In a child between fork and exec: every signal back to its default action
+// and none blocked, so the command behaves as started from a shell.
+void reset_child_signals();
 
 class ResidentShell {
  public:
-  // output_fd: where the shell's stdout and stderr go (-1: inherited).
-  // input_fd: its stdin (-1: inherited; the real side keeps the terminal).
-  explicit ResidentShell(int output_fd = -1, int input_fd = -1);
-  ~ResidentShell();
+  // capture false: the shell shares Zenlo's standard input, output and error
+  // (the terminal). capture true: its input is /dev/null and its output and
+  // error are collected by run.
+  explicit ResidentShell(bool capture = false);
+  ~ResidentShell();  // stop()
   ResidentShell(const ResidentShell&) = delete;
   ResidentShell& operator=(const ResidentShell&) = delete;
 
   // Runs text in the shell and returns once the shell has finished it or has
-  // ended. Starts the shell first when none is running. Returns false when
-  // the shell could not be started.
-  bool run(const std::string& text);
+  // ended, starting a shell first when none is running. With capture, what
+  // the command wrote is appended to *output (when not null). Returns false
+  // when no shell could be started.
+  bool run(const std::string& text, std::string* output = nullptr);
 
-  // Ends the shell (it reads end of input and exits); waits for it.
+  // Ends the shell (it reads the end of its input and exits) and waits for it.
   void stop();
 
   bool running() const { return pid_ > 0; }
 
-  // The command line given to the shell for text: text quoted so that the
-  // shell parses it only inside eval, whatever quotes it holds.
-  static std::string eval_line(const std::string& text);
+  // The lines the shell is given for text: the text quoted so that the shell
+  // parses it only inside eval, whatever quotes it holds, then the report of
+  // completion.
+  static std::string command_lines(const std::string& text);
 
  private:
   bool start();
-  void reap(bool wait_for_it);
+  void end_shell(bool kill_it);
+  void drain_output(std::string* output, int timeout_ms);
 
-  int output_fd_;
-  int input_fd_;
+  bool capture_;
   pid_t pid_ = -1;
-  int command_fd_ = -1;  // our end of the shell's command pipe
-  int done_fd_ = -1;     // our end of the done pipe
+  int command_fd_ = -1;  // write end of the pipe the shell reads its commands from
+  int done_fd_ = -1;     // read end of the pipe the shell reports completion on
+  int output_fd_ = -1;   // read end of the captured output, with capture
 };

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/resident_shell.h"
 
 // How one of Zenlo's colour numbers is drawn on a terminal.
 struct TerminalColor {
@@ -25,7 +24,8 @@ class TerminalPlatform : public Platform {
  public:
   // Takes over the terminal on standard input and output. On failure returns
   // nullptr with a one-line reason in *error (not a terminal; fewer than 5 rows;
-  // a terminal type ncurses does not know).
+  // a terminal type ncurses does not know), without the program's name; the
+  // terminal is then as it was.
   static std::unique_ptr<TerminalPlatform> open(std::string* error);
   // Restores the terminal's normal mode, attributes (sgr0), cursor shape,
   // bracketed paste and Alt mode. Safe to call twice; the destructor calls it.
@@ -55,14 +55,7 @@ class TerminalPlatform : public Platform {
   void run_resident_command(const char* text) override;
 
  private:
-  TerminalPlatform() = default;
-  bool start(std::string* error);
-  void enter_full();    // back to curses mode after the plain screen
-  void enter_plain();   // leave curses mode, terminal in its normal mode
-  void set_raw_mode();  // Zenlo's own terminal mode (raw, no echo)
-  void put_byte(int ch);
-  int pending_byte();  // next buffered byte, or -1
-
+  TerminalPlatform();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -169,8 +169,8 @@ void VirtualPlatform::run_command(const char* text) {
 void VirtualPlatform::run_resident_command(const char* text) {
   commands_run.emplace_back(text);
   commands_resident.push_back(true);
-  const char* argv[] = {"/bin/sh", "-c", text, nullptr};
-  plain += run_captured(argv);
+  if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
+  resident_->run(text, &plain);
 }
 
 void VirtualPlatform::type_bytes(const std::string& bytes) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/resident_shell.h"
 
 // Thrown by read_byte when a test waits for a key it never queued.
 struct NoMoreInput {};
@@ -43,9 +45,9 @@ class VirtualPlatform : public Platform {
   void queue_resize(int rows);  // the terminal gets this many rows at that point
 
   // What the test reads.
-  char char_at(int col, int row) const;   // 1-based
-  int color_at(int col, int row) const;   // 0..15, +128 blink
-  std::string row_text(int row) const;    // the whole row, cols characters
+  char char_at(int col, int row) const;  // 1-based
+  int color_at(int col, int row) const;  // 0..15, +128 blink
+  std::string row_text(int row) const;   // the whole row, cols characters
   int cursor_x() const { return cursor_x_; }
   int cursor_y() const { return cursor_y_; }
   int cursor_shape() const { return cursor_shape_; }
@@ -53,12 +55,12 @@ class VirtualPlatform : public Platform {
   int cols() const { return cols_; }
   std::string screen_dump() const;  // every row, for failure messages
 
-  std::string plain;         // plain-screen text since the last plain_clear
-  int plain_clears = 0;      // how often the plain screen was cleared
-  bool on_plain = false;     // the plain screen is showing
+  std::string plain;      // plain-screen text since the last plain_clear
+  int plain_clears = 0;   // how often the plain screen was cleared
+  bool on_plain = false;  // the plain screen is showing
   int bells = 0;
-  int screen_clears = 0;     // clear_screen calls (full repaints)
-  long chars_written = 0;    // cells written by write_text and write_char
+  int screen_clears = 0;                  // clear_screen calls (full repaints)
+  long chars_written = 0;                 // cells written by write_text and write_char
   std::vector<std::string> commands_run;  // every host command text, in order
   std::vector<bool> commands_resident;    // whether each went to the resident shell
 
@@ -81,4 +83,5 @@ class VirtualPlatform : public Platform {
   bool break_pending_ = false;
   bool resize_pending_ = false;
   int next_rows_ = 0;
+  std::unique_ptr<ResidentShell> resident_;  // started by the first resident command
 };

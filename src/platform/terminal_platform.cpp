@@ -1,0 +1,609 @@
+#include "platform/terminal_platform.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/resident_shell.h"
+
+// term.h names its capabilities by macros, some of which clash with the
+// platform's operations; they are used only here, before the undefs.
+#include <term.h>
+
+namespace {
+
+int put_stdout(int c) { return std::putchar(c); }
+
+// The terminal shows curses' drawing on its own screen, not an alternate one,
+// so the list and the plain screen are one screen.
+void drop_alternate_screen() {
+  if (exit_ca_mode != nullptr) tputs(exit_ca_mode, 1, put_stdout);
+  std::fflush(stdout);
+  enter_ca_mode = nullptr;
+  exit_ca_mode = nullptr;
+}
+
+}  // namespace
+
+#undef clear_screen
+#undef bell
+
+namespace {
+
+constexpr char ALT_AS_ESC_ON[] = "\x1b[?1036h";
+constexpr char ALT_AS_ESC_OFF[] = "\x1b[?1036l";
+constexpr char PASTE_ON[] = "\x1b[?2004h";
+constexpr char PASTE_OFF[] = "\x1b[?2004l";
+
+// A string capability, or null when the terminal lacks it.
+const char* capability(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  return s;
+}
+
+void put_capability(const char* s) {
+  if (s != nullptr) tputs(s, 1, put_stdout);
+}
+
+void put_raw(const char* s) {
+  std::fputs(s, stdout);
+  std::fflush(stdout);
+}
+
+// --- State shared with the signal handlers: flags, the wake-up pipe, and
+// what is needed to give the terminal back without calling anything unsafe.
+volatile sig_atomic_t break_flag = 0;
+volatile sig_atomic_t resize_flag = 0;
+volatile sig_atomic_t continued_flag = 0;
+volatile sig_atomic_t mode_is_ours = 0;  // the terminal is in Zenlo's raw mode
+int wake_read_fd = -1;
+int wake_write_fd = -1;
+termios shell_mode;
+char restore_text[256];
+size_t restore_length = 0;
+
+void wake() {
+  if (wake_write_fd >= 0) {
+    char byte = 0;
+    ssize_t ignored = write(wake_write_fd, &byte, 1);
+    (void)ignored;
+  }
+}
+
+// Gives the terminal back (attributes, cursor, modes) with only
+// async-signal-safe calls.
+void restore_from_handler() {
+  if (!mode_is_ours) return;
+  size_t done = 0;
+  while (done < restore_length) {
+    ssize_t n = write(STDOUT_FILENO, restore_text + done, restore_length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
+  mode_is_ours = 0;
+}
+
+void on_interrupt(int) {
+  int saved = errno;
+  break_flag = 1;
+  wake();
+  errno = saved;
+}
+
+void on_resize(int) {
+  int saved = errno;
+  resize_flag = 1;
+  wake();
+  errno = saved;
+}
+
+void on_continue(int) {
+  int saved = errno;
+  continued_flag = 1;
+  resize_flag = 1;
+  wake();
+  errno = saved;
+}
+
+void raise_default(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+void on_terminate(int sig) {
+  restore_from_handler();
+  raise_default(sig);
+}
+
+void install(int sig, void (*handler)(int));
+
+void on_stop(int) {
+  int saved = errno;
+  restore_from_handler();
+  raise_default(SIGTSTP);
+  // Continued: the SIGCONT handler has asked for the mode and a repaint.
+  install(SIGTSTP, on_stop);
+  errno = saved;
+}
+
+constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGWINCH, SIGCONT, SIGTERM, SIGHUP, SIGTSTP};
+constexpr size_t HANDLED_COUNT = sizeof HANDLED_SIGNALS / sizeof HANDLED_SIGNALS[0];
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a signal must end a poll or waitpid early.
+  action.sa_flags = 0;
+  sigaction(sig, &action, nullptr);
+}
+
+void append_restore(const char* s) {
+  if (s == nullptr) return;
+  size_t n = std::strlen(s);
+  if (restore_length + n >= sizeof restore_text) return;
+  std::memcpy(restore_text + restore_length, s, n);
+  restore_length += n;
+}
+
+long long now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+TerminalColor terminal_color(int zenlo_color, int colors, bool no_color) {
+  // Zenlo numbers colours as DOS does; the terminal's order differs, so they
+  // map by name.
+  static constexpr int ANSI_BY_DOS[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  int base = zenlo_color & 15;
+  bool blink = (zenlo_color & BLINK) != 0;
+  if (no_color || colors < 8) return {-1, base >= 8, blink};
+  int ansi = ANSI_BY_DOS[base];
+  if (colors >= 16) return {ansi, false, blink};
+  return {ansi & 7, ansi >= 8, blink};
+}
+
+struct TerminalPlatform::Impl {
+  SCREEN* screen = nullptr;
+  bool open = false;
+  bool full = true;        // curses mode; false on the plain screen
+  bool plain_raw = false;  // raw mode set for a key read on the plain screen
+  int colors = 0;          // colours in use, 0 for the default ones
+  bool no_color = false;
+  attr_t attr = A_NORMAL;
+  short pair = 0;
+  int cursor_x = 1;
+  int cursor_y = 1;
+  int shape = CURSOR_NORMAL;
+  const char* set_shape_cap = nullptr;    // Ss
+  const char* reset_shape_cap = nullptr;  // Se
+  termios raw_plain{};                    // the shell's mode, made raw, for the pause
+  unsigned char input[256];
+  size_t input_start = 0;
+  size_t input_end = 0;
+  ResidentShell resident;
+  struct sigaction saved_actions[HANDLED_COUNT];
+
+  void refresh_now() {
+    int y = cursor_y < 1 ? 0 : (cursor_y > LINES ? LINES - 1 : cursor_y - 1);
+    int x = cursor_x < 1 ? 0 : (cursor_x > COLS ? COLS - 1 : cursor_x - 1);
+    wmove(stdscr, y, x);
+    wrefresh(stdscr);
+  }
+
+  void apply_shape() {
+    if (shape == CURSOR_HIDDEN) {
+      curs_set(0);
+      return;
+    }
+    if (set_shape_cap != nullptr) {
+      curs_set(1);
+      put_capability(tiparm(set_shape_cap, shape == CURSOR_BLOCK ? 2 : 4));
+      std::fflush(stdout);
+    } else {
+      curs_set(shape == CURSOR_BLOCK ? 2 : 1);
+    }
+  }
+
+  void set_green() {
+    if (colors == 0) return;
+    const char* setaf = capability("setaf");
+    if (setaf != nullptr) put_capability(tiparm(setaf, terminal_color(GREEN, colors, false).fg));
+  }
+
+  void enter_plain() {
+    if (!full) return;
+    def_prog_mode();
+    endwin();
+    full = false;
+    plain_raw = false;
+    mode_is_ours = 0;
+    // Commands and the pause see the terminal's own cursor and no paste mode.
+    if (reset_shape_cap != nullptr) put_capability(reset_shape_cap);
+    put_raw(PASTE_OFF);
+  }
+
+  void enter_full() {
+    if (full) return;
+    put_raw(PASTE_ON);
+    reset_prog_mode();
+    mode_is_ours = 1;
+    clearok(curscr, TRUE);
+    full = true;
+    plain_raw = false;
+    apply_shape();
+  }
+
+  void set_shell_mode() {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
+    plain_raw = false;
+    mode_is_ours = 0;
+  }
+
+  void put_byte(int ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c > 0x7E) c = '?';
+    // Clipped beyond the terminal's edges; the bottom-right cell is written
+    // without scrolling since the window does not scroll.
+    if (cursor_x >= 1 && cursor_x <= COLS && cursor_y >= 1 && cursor_y <= LINES) {
+      mvwaddch(stdscr, cursor_y - 1, cursor_x - 1, static_cast<chtype>(c) | attr);
+    }
+    ++cursor_x;
+  }
+
+  // Runs a host command with the terminal in its normal mode.
+  template <class Run>
+  void host_command(Run run) {
+    enter_plain();
+    set_shell_mode();
+    std::fflush(stdout);
+    InterruptsIgnored ignored;
+    run();
+  }
+
+  void close_all() {
+    if (!open) return;
+    open = false;
+    resident.stop();
+    if (full) endwin();
+    std::fputs(restore_text, stdout);
+    std::fflush(stdout);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
+    mode_is_ours = 0;
+    for (size_t i = 0; i < HANDLED_COUNT; ++i) {
+      sigaction(HANDLED_SIGNALS[i], &saved_actions[i], nullptr);
+    }
+    if (screen != nullptr) delscreen(screen);
+    screen = nullptr;
+    ::close(wake_read_fd);
+    ::close(wake_write_fd);
+    wake_read_fd = wake_write_fd = -1;
+  }
+};
+
+TerminalPlatform::TerminalPlatform() : impl_(std::make_unique<Impl>()) {}
+
+TerminalPlatform::~TerminalPlatform() { close(); }
+
+void TerminalPlatform::close() { impl_->close_all(); }
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
+  auto fail = [error](const std::string& reason) {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  };
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return fail("standard input and output must be a terminal");
+  }
+  if (tcgetattr(STDIN_FILENO, &shell_mode) != 0) {
+    return fail("standard input and output must be a terminal");
+  }
+  // newterm, unlike initscr, reports an unknown terminal type instead of
+  // ending the program.
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::string shown;
+    for (const char* p = term != nullptr ? term : ""; *p; ++p) {
+      shown += (*p >= 0x20 && *p <= 0x7E) ? *p : '?';
+    }
+    return fail("unknown terminal type '" + shown + "'");
+  }
+  if (LINES < 5) {
+    endwin();
+    delscreen(screen);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
+    return fail("the terminal has fewer than 5 rows");
+  }
+
+  std::unique_ptr<TerminalPlatform> tp(new TerminalPlatform());
+  Impl& im = *tp->impl_;
+  im.screen = screen;
+  im.open = true;
+
+  wrefresh(stdscr);
+  drop_alternate_screen();
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  // Every Ctrl key must arrive as its byte; Zenlo reads fd 0 itself.
+  termios mode;
+  tcgetattr(STDIN_FILENO, &mode);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO | ECHONL);
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
+  def_prog_mode();
+  mode_is_ours = 1;
+
+  // The pause on the plain screen reads one key like this, keeping the
+  // shell's output processing so that plain text lines end as usual.
+  im.raw_plain = shell_mode;
+  im.raw_plain.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO | ECHONL);
+  im.raw_plain.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  im.raw_plain.c_cc[VMIN] = 1;
+  im.raw_plain.c_cc[VTIME] = 0;
+
+  const char* no_color_env = std::getenv("NO_COLOR");
+  im.no_color = no_color_env != nullptr && *no_color_env != '\0';
+  if (!im.no_color && has_colors() && start_color() == OK && COLORS >= 8) {
+    im.colors = (COLORS >= 16 && COLOR_PAIRS > 16) ? 16 : 8;
+    for (short fg = 0; fg < im.colors; ++fg) init_pair(static_cast<short>(fg + 1), fg, COLOR_BLACK);
+  }
+
+  im.set_shape_cap = capability("Ss");
+  im.reset_shape_cap = capability("Se");
+
+  restore_length = 0;
+  restore_text[0] = '\0';
+  append_restore(capability("sgr0"));
+  append_restore(im.reset_shape_cap != nullptr ? im.reset_shape_cap : capability("cnorm"));
+  append_restore(ALT_AS_ESC_OFF);
+  append_restore(PASTE_OFF);
+  restore_text[restore_length] = '\0';
+
+  int wake_pipe[2];
+  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wake_read_fd = wake_pipe[0];
+    wake_write_fd = wake_pipe[1];
+  }
+  break_flag = 0;
+  resize_flag = 0;
+  continued_flag = 0;
+  // These replace the handlers ncurses installed in newterm.
+  void (*handlers[HANDLED_COUNT])(int) = {on_interrupt, on_resize,    on_continue,
+                                          on_terminate, on_terminate, on_stop};
+  for (size_t i = 0; i < HANDLED_COUNT; ++i) {
+    struct sigaction action {};
+    action.sa_handler = handlers[i];
+    sigemptyset(&action.sa_mask);
+    sigaction(HANDLED_SIGNALS[i], &action, &im.saved_actions[i]);
+  }
+
+  put_raw(ALT_AS_ESC_ON);
+  put_raw(PASTE_ON);
+  im.apply_shape();
+  return tp;
+}
+
+void TerminalPlatform::move_cursor(int col, int row) {
+  impl_->enter_full();
+  impl_->cursor_x = col;
+  impl_->cursor_y = row;
+}
+
+void TerminalPlatform::write_text(const char* text) {
+  impl_->enter_full();
+  for (const char* p = text; *p; ++p) impl_->put_byte(*p);
+}
+
+void TerminalPlatform::write_char(int ch) {
+  impl_->enter_full();
+  impl_->put_byte(ch);
+}
+
+void TerminalPlatform::clear_to_end_of_row() {
+  Impl& im = *impl_;
+  im.enter_full();
+  if (im.cursor_y < 1 || im.cursor_y > LINES || im.cursor_x > COLS) return;
+  // Blanks take the background rendition, so it carries the current colour
+  // for the clear only.
+  wbkgdset(stdscr, ' ' | im.attr);
+  wmove(stdscr, im.cursor_y - 1, im.cursor_x < 1 ? 0 : im.cursor_x - 1);
+  wclrtoeol(stdscr);
+  wbkgdset(stdscr, ' ');
+}
+
+void TerminalPlatform::clear_screen() {
+  Impl& im = *impl_;
+  im.enter_full();
+  wbkgdset(stdscr, ' ' | im.attr);
+  wclear(stdscr);
+  wbkgdset(stdscr, ' ');
+  im.cursor_x = 1;
+  im.cursor_y = 1;
+}
+
+void TerminalPlatform::set_text_color(int color) {
+  Impl& im = *impl_;
+  TerminalColor tc = terminal_color(color, im.colors, im.no_color || im.colors == 0);
+  attr_t attr = A_NORMAL;
+  if (tc.fg >= 0) attr |= COLOR_PAIR(tc.fg + 1);
+  if (tc.bold) attr |= A_BOLD;
+  if (tc.blink) attr |= A_BLINK;
+  im.attr = attr;
+}
+
+void TerminalPlatform::set_cursor_shape(int shape) {
+  impl_->shape = shape;
+  if (impl_->full) impl_->apply_shape();
+}
+
+void TerminalPlatform::flush() {
+  if (impl_->full) {
+    impl_->refresh_now();
+  } else {
+    std::fflush(stdout);
+  }
+}
+
+int TerminalPlatform::screen_height() { return LINES; }
+
+void TerminalPlatform::bell() {
+  if (impl_->full) {
+    beep();
+  } else {
+    put_raw("\a");
+  }
+}
+
+void TerminalPlatform::plain_clear() {
+  Impl& im = *impl_;
+  im.enter_plain();
+  const char* clear_cap = capability("clear");
+  put_capability(clear_cap);
+  im.set_green();
+  std::fflush(stdout);
+}
+
+void TerminalPlatform::plain_write(const char* text) {
+  Impl& im = *impl_;
+  if (im.full) {
+    // Plain output over the painted screen, without a clear.
+    im.enter_plain();
+    im.set_green();
+  }
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+int TerminalPlatform::read_byte(int timeout_ms) {
+  Impl& im = *impl_;
+  if (im.full) {
+    im.refresh_now();
+  } else if (!im.plain_raw) {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
+    im.plain_raw = true;
+    mode_is_ours = 1;
+  }
+  long long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : 0;
+  for (;;) {
+    if (break_flag || resize_flag) return READ_INTERRUPTED;
+    if (im.input_start < im.input_end) return im.input[im.input_start++];
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      long long left = deadline - now_ms();
+      if (left <= 0) return READ_TIMEOUT;
+      wait_ms = static_cast<int>(left);
+    }
+    pollfd pfds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
+    int r = poll(pfds, wake_read_fd >= 0 ? 2 : 1, wait_ms);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return READ_TIMEOUT;
+    }
+    if (r == 0) return READ_TIMEOUT;
+    if (pfds[1].revents & POLLIN) {
+      char drain[64];
+      while (::read(wake_read_fd, drain, sizeof drain) > 0) {
+      }
+    }
+    if (pfds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t n = ::read(STDIN_FILENO, im.input, sizeof im.input);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        // The terminal has gone: end as on a hang-up instead of spinning.
+        raise(SIGHUP);
+        return READ_TIMEOUT;
+      }
+      im.input_start = 0;
+      im.input_end = static_cast<size_t>(n);
+    }
+  }
+}
+
+bool TerminalPlatform::take_break_request() {
+  bool was = break_flag != 0;
+  break_flag = 0;
+  return was;
+}
+
+bool TerminalPlatform::take_resize() {
+  Impl& im = *impl_;
+  if (!resize_flag) return false;
+  resize_flag = 0;
+  if (continued_flag) {
+    continued_flag = 0;
+    // Whoever had the terminal while Zenlo was stopped may have changed its
+    // mode and modes.
+    if (im.full) {
+      reset_prog_mode();
+      mode_is_ours = 1;
+      put_raw(ALT_AS_ESC_ON);
+      put_raw(PASTE_ON);
+      im.apply_shape();
+    } else if (im.plain_raw) {
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
+      mode_is_ours = 1;
+      put_raw(ALT_AS_ESC_ON);
+    }
+  }
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);
+  return true;
+}
+
+void TerminalPlatform::run_command(const char* text) {
+  impl_->host_command([text] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      reset_child_signals();
+      if (*text != '\0') {
+        execl("/bin/sh", "sh", "-c", text, static_cast<char*>(nullptr));
+      } else {
+        const char* shell = std::getenv("SHELL");
+        if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+        execl(shell, shell, static_cast<char*>(nullptr));
+      }
+      _exit(127);
+    }
+    if (pid > 0) {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  });
+}
+
+void TerminalPlatform::run_resident_command(const char* text) {
+  Impl& im = *impl_;
+  im.host_command([&im, text] { im.resident.run(text); });
+}
