@@ -1,8 +1,214 @@
-// Placeholder: filled in by the part that owns this file.
 #include "dirlist/file_spec.h"
 
-void set_file_spec([[maybe_unused]] char* spec) {}
-void scan_directory() {}
-void refresh_entry([[maybe_unused]] int index) {}
-void listed_name([[maybe_unused]] const FileEntry& entry, [[maybe_unused]] char* out, [[maybe_unused]] size_t out_size) {}
-void dos_date_time([[maybe_unused]] long long mtime, [[maybe_unused]] uint16_t* date, [[maybe_unused]] uint16_t* time) {}
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "textutil/matching.h"
+#include "textutil/strings.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+void read_current_dir() {
+  // current_dir has room for any path getcwd can give, plus the '/'.
+  char path[PATH_SIZE];
+  if (getcwd(path, PATH_SIZE - 1) == nullptr) return;  // keep the last known one
+  size_t length = strlen(path);
+  if (length == 0 || path[length - 1] != '/') {
+    path[length++] = '/';
+    path[length] = '\0';
+  }
+  copy_text(current_dir, path, sizeof current_dir);
+}
+
+// Entries with the hidden or the system bit are left out of the list, like
+// a directory search with the mask 0x31.
+constexpr uint8_t UNLISTED_BITS = ATTR_HIDDEN | ATTR_SYSTEM;
+
+uint8_t attribute_of(const char* name, const struct stat& st, bool broken_link) {
+  uint8_t attribute;
+  if (broken_link) {
+    // A dangling link is listed as a plain file with the link's own data.
+    attribute = ATTR_ARCHIVE;
+  } else if (S_ISDIR(st.st_mode)) {
+    attribute = ATTR_DIRECTORY;
+  } else if (S_ISREG(st.st_mode)) {
+    attribute = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? ATTR_ARCHIVE : ATTR_READONLY;
+  } else {
+    attribute = ATTR_SYSTEM;
+  }
+  if (name[0] == '.' && strcmp(name, "..") != 0) attribute |= ATTR_HIDDEN;
+  return attribute;
+}
+
+// Reads the data of name in the directory dir_fd into entry (name aside).
+// False when the entry cannot be found.
+bool read_entry_data(int dir_fd, const char* name, FileEntry* entry) {
+  struct stat st;
+  bool broken_link = false;
+  if (fstatat(dir_fd, name, &st, 0) != 0) {
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return false;
+    broken_link = true;
+  }
+  entry->attribute = attribute_of(name, st, broken_link);
+  entry->size = (entry->attribute & ATTR_DIRECTORY) ? 0 : static_cast<uint64_t>(st.st_size);
+  dos_date_time(static_cast<long long>(st.st_mtime), &entry->date, &entry->time);
+  return true;
+}
+
+int open_current_dir() {
+  const char* path = current_dir[0] != '\0' ? current_dir : ".";
+  return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+void listed_name(const FileEntry& entry, char* out, size_t out_size) {
+  if (out_size == 0) return;
+  copy_text(out, entry.name, out_size);
+  size_t length = strlen(out);
+  if (strchr(out, '.') == nullptr && length + 1 < out_size) {
+    out[length] = '.';
+    out[length + 1] = '\0';
+  }
+}
+
+void dos_date_time(long long mtime, uint16_t* date, uint16_t* time) {
+  constexpr uint16_t FIRST_DATE = (0 << 9) | (1 << 5) | 1;  // 1-Jan-1980
+  constexpr uint16_t FIRST_TIME = 0;
+  constexpr uint16_t LAST_DATE = (127 << 9) | (12 << 5) | 31;  // 31-Dec-2107
+  constexpr uint16_t LAST_TIME = (23 << 11) | (59 << 5) | 29;  // 23:59.58
+  struct tm local {};
+  const time_t t = static_cast<time_t>(mtime);
+  bool known = static_cast<long long>(t) == mtime && localtime_r(&t, &local) != nullptr;
+  const long long year = known ? local.tm_year + 1900LL : (mtime < 0 ? 0 : 9999);
+  if (year < 1980) {
+    *date = FIRST_DATE;
+    *time = FIRST_TIME;
+  } else if (year > 2107) {
+    *date = LAST_DATE;
+    *time = LAST_TIME;
+  } else {
+    *date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    // A leap second (60) still fits the five bits of the halved seconds.
+    *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  }
+}
+
+void set_file_spec(char* spec) {
+  static char star[] = "*";
+  if (spec[0] == '\0') spec = star;
+  const size_t length = strlen(spec);
+
+  size_t split = length - 1;
+  while (split > 0 && !is_separator(spec[split])) --split;
+
+  char* directory = nullptr;
+  char* pattern = spec;
+  char kept_pattern[PATTERN_SIZE];
+  // A leading ':' stays part of the pattern, as on DOS. A leading '/' is the
+  // root on Linux, so it is taken like a leading '\'.
+  if (split > 0 || spec[0] == '\\' || spec[0] == '/') {
+    pattern = spec + split + 1;
+    directory = spec;
+    const bool root = split == 0;
+    const bool drive = split <= 2 && split >= 1 && spec[1] == ':';
+    if (!root && !drive) {
+      spec[split] = '\0';
+    } else {
+      // The kept separator needs the byte where the pattern starts, so the
+      // pattern moves out first.
+      copy_text(kept_pattern, pattern, sizeof kept_pattern);
+      pattern = kept_pattern;
+      spec[split + 1] = '\0';
+    }
+  }
+
+  if (pattern[0] != '\0') {
+    copy_text(file_pattern, pattern, sizeof file_pattern);
+    upper_case(file_pattern);
+  }
+
+  scan_status = 0;
+  if (directory != nullptr) {
+    // Linux has no drives: a leading letter and colon select nothing.
+    if (is_letter(directory[0]) && directory[1] == ':') directory += 2;
+    for (char* p = directory; *p != '\0'; ++p)
+      if (*p == '\\') *p = '/';
+    if (directory[0] != '\0' && chdir(directory) != 0) {
+      scan_status = errno != 0 ? errno : -1;
+      platform().bell();
+    }
+  }
+  read_current_dir();
+}
+
+void scan_directory() {
+  file_count = 0;
+  total_size = 0;
+  const int dir_fd = open_current_dir();
+  DIR* dir = dir_fd >= 0 ? fdopendir(dir_fd) : nullptr;
+  if (dir == nullptr) {
+    if (dir_fd >= 0) close(dir_fd);
+    status_file_count = 0;
+    return;
+  }
+
+  // The root's ".." is the root itself; it is not listed there.
+  struct stat self;
+  struct stat parent;
+  const bool at_root = fstatat(dir_fd, ".", &self, 0) == 0 &&
+                       fstatat(dir_fd, "..", &parent, 0) == 0 && self.st_dev == parent.st_dev &&
+                       self.st_ino == parent.st_ino;
+
+  char listed[NAME_SIZE + 1];
+  while (file_count < MAX_ENTRIES) {
+    const struct dirent* found = readdir(dir);
+    if (found == nullptr) break;
+    const char* name = found->d_name;
+    if (strcmp(name, ".") == 0) continue;
+    if (strcmp(name, "..") == 0 && at_root) continue;
+
+    FileEntry& entry = file_table[file_count];
+    if (!read_entry_data(dir_fd, name, &entry)) continue;  // gone since readdir
+    if (entry.attribute & UNLISTED_BITS) continue;
+    copy_text(entry.name, name, sizeof entry.name);
+    if (!(entry.attribute & ATTR_DIRECTORY)) {
+      listed_name(entry, listed, sizeof listed);
+      upper_case(listed);
+      if (!match_selection(listed, file_pattern)) continue;
+    }
+    total_size += entry.size;
+    ++file_count;
+  }
+  closedir(dir);
+  status_file_count = file_count;
+}
+
+void refresh_entry(int index) {
+  if (index < 0 || index >= file_count) return;
+  FileEntry& entry = file_table[index];
+  if (entry.size != VANISHED_SIZE) total_size -= entry.size;
+
+  const int dir_fd = open_current_dir();
+  FileEntry fresh = entry;
+  const bool found = dir_fd >= 0 && read_entry_data(dir_fd, entry.name, &fresh) &&
+                     !(fresh.attribute & UNLISTED_BITS);
+  if (dir_fd >= 0) close(dir_fd);
+  if (!found) {
+    entry.size = VANISHED_SIZE;
+    return;
+  }
+  entry = fresh;
+  total_size += entry.size;
+}
