@@ -1,0 +1,184 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "dirlist/entry_lines.h"
+#include "dirlist/sorting.h"
+#include "screen/painting.h"
+#include "support/zenlo_fixture.h"
+
+namespace {
+
+struct Row {
+  std::string name;
+  uint64_t size = 0;
+  uint8_t attribute = ATTR_ARCHIVE;
+  uint16_t date = 0x21;
+  uint16_t time = 0;
+};
+
+Row dir_row(const std::string& name) { return {name, 0, ATTR_DIRECTORY}; }
+
+uint16_t date_of(int year, int month, int day) {
+  return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+uint16_t time_of(int hour, int minute) {
+  return static_cast<uint16_t>((hour << 11) | (minute << 5));
+}
+
+class SortingTest : public ZenloTest {
+ protected:
+  void SetUp() override {
+    ZenloTest::SetUp();
+    init_screen();
+    last_file_row = screen_rows - 2;
+  }
+
+  static void fill(const std::vector<Row>& rows) {
+    file_count = static_cast<int>(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      FileEntry& e = file_table[i];
+      e = FileEntry{};
+      strcpy(e.name, rows[i].name.c_str());
+      e.size = rows[i].size;
+      e.attribute = rows[i].attribute;
+      e.date = rows[i].date;
+      e.time = rows[i].time;
+    }
+    rebuild_lines();
+  }
+
+  static std::vector<std::string> order() {
+    std::vector<std::string> names;
+    for (int i = 0; i < file_count; ++i) names.push_back(file_table[i].name);
+    return names;
+  }
+};
+
+TEST_F(SortingTest, KeyFunctionsOrderTheTable) {
+  struct Case {
+    const char* what;
+    void (*sort)();
+    std::vector<Row> rows;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"names compare as upper-cased bytes, the dot included",
+       SNAME,
+       {{"B.TXT"},
+        {"A.X"},
+        {"AB"},
+        {"A-B.TXT"},
+        dir_row(".."),
+        {"A.TXT"},
+        {"1.C"},
+        {"a.y"},
+        {"_U"}},
+       {"..", "1.C", "A-B.TXT", "A.TXT", "A.X", "a.y", "AB", "B.TXT", "_U"}},
+      {"names equal but for case keep their order",
+       SNAME,
+       {{"readme"}, {"B"}, {"README"}, {"Readme."}},
+       {"B", "readme", "README", "Readme."}},
+      {"no extension first, then '..', then by extension and name part",
+       SEXT,
+       {{"PROG.EXE"},
+        {"README"},
+        dir_row(".."),
+        {"A.TXT"},
+        {"Z.C"},
+        {"MAKEFILE"},
+        {"B.C"},
+        {"1.EXE"},
+        {"x.tar.gz"}},
+       {"MAKEFILE", "README", "..", "B.C", "Z.C", "1.EXE", "PROG.EXE", "x.tar.gz", "A.TXT"}},
+      {"largest first; empty files and directories keep their order; vanished last",
+       SSIZE,
+       {{"A", 10},
+        dir_row("DIR1"),
+        {"B", 0},
+        {"V", VANISHED_SIZE},
+        {"C", 100},
+        {"HUGE", 5ULL << 30},
+        {"D", 10},
+        dir_row("DIR2")},
+       {"HUGE", "C", "A", "D", "DIR1", "B", "DIR2", "V"}},
+      {"newest first, by date then time; equal ones keep their order",
+       SDATE,
+       {{"OLD", 0, ATTR_ARCHIVE, date_of(1990, 1, 1), time_of(23, 0)},
+        {"MORNING", 0, ATTR_ARCHIVE, date_of(2020, 5, 5), time_of(8, 0)},
+        {"SAME1", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(1, 0)},
+        {"EVENING", 0, ATTR_ARCHIVE, date_of(2020, 5, 5), time_of(20, 0)},
+        {"SAME2", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(1, 0)}},
+       {"EVENING", "MORNING", "SAME1", "SAME2", "OLD"}},
+      {"reverse", REVERSE, {{"1"}, {"2"}, {"3"}, {"4"}}, {"4", "3", "2", "1"}},
+      {"reverse of two", REVERSE, {{"1"}, {"2"}}, {"2", "1"}},
+      {"reverse of one", REVERSE, {{"1"}}, {"1"}},
+  };
+  for (const Case& c : cases) {
+    fill(c.rows);
+    c.sort();
+    EXPECT_EQ(order(), c.expected) << c.what;
+  }
+}
+
+TEST_F(SortingTest, SizeSortAfterNameSortKeepsEqualSizesInNameOrder) {
+  fill({{"C", 5}, {"B", 9}, {"A", 5}, {"D", 9}});
+  SNAME();
+  SSIZE();
+  EXPECT_EQ(order(), (std::vector<std::string>{"B", "D", "A", "C"}));
+  EXPECT_EQ(sort_compare, &compare_by_size);
+}
+
+TEST_F(SortingTest, SnameextAlternatesNameAndExtension) {
+  fill({{"B.A"}, {"A.B"}});
+  const std::vector<std::string> by_name{"A.B", "B.A"};
+  const std::vector<std::string> by_extension{"B.A", "A.B"};
+  for (const auto& expected : {by_name, by_extension, by_name}) {
+    SNAMEEXT();
+    EXPECT_EQ(order(), expected);
+  }
+  EXPECT_EQ(sort_by_name_next, 0);
+}
+
+TEST_F(SortingTest, ReverseTwiceRestoresAndKeepsTheComparison) {
+  fill({{"X"}, {"Y"}, {"Z"}});
+  sort_compare = compare_by_date;
+  REVERSE();
+  REVERSE();
+  EXPECT_EQ(order(), (std::vector<std::string>{"X", "Y", "Z"}));
+  EXPECT_EQ(sort_compare, &compare_by_date);
+}
+
+TEST_F(SortingTest, ReverseOfAnEmptyListShowsTheNoFilesLine) {
+  fill({});
+  REVERSE();
+  EXPECT_EQ(file_count, 0);
+  EXPECT_EQ(std::string(line_table[0]).rfind(NO_FILES_TEXT, 0), 0u);
+}
+
+TEST_F(SortingTest, SortEntriesWithoutAComparisonChangesNothing) {
+  fill({{"B"}, {"A"}});
+  sort_compare = nullptr;
+  sort_entries();
+  EXPECT_EQ(order(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(SortingTest, AfterASortTheListShowsFromTheTopWithBlankCmdFields) {
+  for (void (*sort)() : {SNAME, SEXT, SSIZE, SDATE, SNAMEEXT, REVERSE}) {
+    fill({{"B.TXT", 1}, {"A.TXT", 2}});
+    strcpy(line_table[0], "del /");
+    top_line = 1;
+    insert_mode = 1;
+    sort();
+    EXPECT_EQ(top_line, 0);
+    for (int i = 0; i < file_count; ++i)
+      EXPECT_EQ(std::string(line_table[i], 10), std::string(10, ' '));
+    EXPECT_EQ(cursor_col, 7);
+    EXPECT_EQ(cursor_row, command_row);
+    EXPECT_EQ(insert_mode, 0);
+    // The first entry stands on the first row of the file area.
+    EXPECT_EQ(vp->row_text(3).substr(0, 23), std::string(line_table[0], 23)) << vp->screen_dump();
+  }
+}
+
+}  // namespace
