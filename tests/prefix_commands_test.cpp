@@ -175,6 +175,15 @@ class PrefixTest : public ZenloTest {
     paint_screen();
   }
 
+  // Takes ".." out of the list, so that every index is one of the test's files.
+  void drop_parent() {
+    int parent = index_of("..");
+    std::memmove(&file_table[parent], &file_table[parent + 1],
+                 sizeof(FileEntry) * static_cast<size_t>(file_count - parent - 1));
+    --file_count;
+    rebuild_lines();
+  }
+
   int index_of(const std::string& name) {
     for (int i = 0; i < file_count; ++i) {
       if (name == file_table[i].name) return i;
@@ -313,6 +322,7 @@ TEST_F(PrefixTest, ThreeLinesInOneExecute) {
   const char* names[] = {"a", "b", "c"};
   for (const char* name : names) dir.make_file(name);
   list(dir.path());
+  drop_parent();
   for (const char* name : names) type_over(index_of(name), 1, "echo");
   vp->type_bytes("x");  // the key that ends the pause
   int clears_before = vp->plain_clears;
@@ -336,6 +346,7 @@ TEST_F(PrefixTest, OnlyTheShownLinesUnlessGlobal) {
   init_defaults();
   for (char c = 'a'; c <= 'h'; ++c) dir.make_file(std::string(1, c));
   list(dir.path());
+  drop_parent();
   ASSERT_EQ(last_listed_row, 6);
   top_line = 1;
   type_over(0, 1, "echo");
