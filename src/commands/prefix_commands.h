@@ -3,6 +3,11 @@
 
 #include <string>
 
+// Runs the command typed on each listed line (every line with GLOBAL on),
+// in list order: the line is re-read and rebuilt with the run mark '*' in
+// column 1. Lines equal to their fresh form, the ".." line and vanished
+// entries are rebuilt and run nothing; "*" is passed over, "=" repeats
+// last_prefix, "?" puts it back on the line.
 void process_prefix_commands();
 
 // Expands the / codes of a command text for entry index into the command
@@ -13,6 +18,9 @@ std::string expand_prefix_command(const char* command_text, int index);
 // A-Z a-z 0-9 _ . / + , : @ % -.
 std::string shell_quote(const std::string& piece);
 
-// Key functions.
+// Key functions. Both put the argument text of current_key's binding on the
+// line under the cursor (cut at the line's 80 characters) and run EXECUTE;
+// EXEC_ZENLO on a directory enters it instead (a path too long for
+// current_dir rings the bell).
 void EXEC();
 void EXEC_ZENLO();
