@@ -318,6 +318,10 @@ void PtyTerminal::resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtyTerminal::signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
 int PtyTerminal::wait_exit(int timeout_ms) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (pid_ > 0) {

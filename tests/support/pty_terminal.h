@@ -78,6 +78,8 @@ class PtyTerminal {
   // its exit status, 128 + the signal when killed, or -1 on timeout.
   int wait_exit(int timeout_ms = 5000);
   bool running() const { return pid_ > 0; }
+  // Sends a signal to the program, as from another process.
+  void signal(int sig);
 
  private:
   bool pump(int timeout_ms);  // reads what is there; false at end of output

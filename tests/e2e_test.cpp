@@ -1,0 +1,401 @@
+// The real program on a pseudo-terminal, as a user at an xterm sees it.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "platform/platform.h"
+#include "support/pty_terminal.h"
+#include "support/zenlo_fixture.h"
+
+namespace {
+
+// 21 December 1991, 9:05:30 UTC.
+constexpr long long README_TIME = 693306330;
+const std::string README_DATE_TIME = "21-Dec-1991    9:05.30   ";
+
+const std::string COLUMN_TITLES_TEXT = " Cmd      Name     Ext     Size      Date         Time";
+
+std::string real_path(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) != nullptr ? buffer : path;
+}
+
+std::string pad(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+// The names the system lists for a directory, in its order, without the
+// dot entries.
+std::vector<std::string> scan_order(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  return names;
+}
+
+// The row on which text stands, or 0.
+int row_with(const PtyTerminal& term, const std::string& text) {
+  for (int row = 1; row <= term.rows(); ++row) {
+    if (term.row_text(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
+PtyOptions in_dir(const TempDir& dir, int rows = 25) {
+  PtyOptions options;
+  options.dir = dir.path();
+  options.rows = rows;
+  // No profile beside the program: the binary is looked up under this name.
+  options.argv0 = "/nonexistent-zenlo-dir/zenlo";
+  return options;
+}
+
+// Waits until the first full screen stands: the status is painted last.
+::testing::AssertionResult wait_for_list(PtyTerminal& term) {
+  auto result = term.wait_for(
+      [&] {
+        std::string last = term.row_text(term.rows());
+        return last.find("Total Size") != std::string::npos &&
+               last.find("Bytes") != std::string::npos;
+      },
+      "the first screen");
+  term.settle(50);
+  return result;
+}
+
+}  // namespace
+
+// --- Options and refusals -------------------------------------------------
+
+TEST(EndToEnd, OptionsAndRefusals) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    bool stdin_null;
+    int rows;
+    std::string shown;
+    int status;
+  };
+  const Case cases[] = {
+      {"--help", {"--help"}, false, 25, "Usage: zenlo", 0},
+      {"--version", {"--version"}, false, 25, BANNER_TEXT, 0},
+      {"--version without a terminal", {"--version"}, true, 25, BANNER_TEXT, 0},
+      {"not a terminal", {}, true, 25, "zenlo: standard input and output must be a terminal", 1},
+      {"four rows", {}, false, 4, "zenlo: ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    PtyOptions options = in_dir(dir, c.rows);
+    options.args = c.args;
+    options.stdin_null = c.stdin_null;
+    PtyTerminal term(options);
+    EXPECT_EQ(term.wait_exit(), c.status);
+    EXPECT_NE(term.output().find(c.shown), std::string::npos) << term.output();
+  }
+}
+
+TEST(EndToEnd, VersionIsTheBannerLineAlone) {
+  PtyOptions options;
+  options.args = {"--version"};
+  PtyTerminal term(options);
+  EXPECT_EQ(term.wait_exit(), 0);
+  EXPECT_EQ(term.output(), std::string(BANNER_TEXT) + "\r\n");
+}
+
+// --- The first screen -------------------------------------------------------
+
+TEST(EndToEnd, FirstScreenCellByCell) {
+  TempDir dir;
+  dir.make_file("README.TXT", 1234, README_TIME);
+  dir.make_dir("SUBDIR", README_TIME);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+
+  std::string header = pad("Path = " + real_path(dir.path()) + "/*", 58);
+  EXPECT_EQ(term.row_text(1).substr(0, 58), header);
+  EXPECT_EQ(term.row_text(1).substr(58, 10), " ZENLO 2.0");
+  EXPECT_EQ(term.row_text(2), pad(COLUMN_TITLES_TEXT, 80));
+
+  int readme = row_with(term, "README");
+  int subdir = row_with(term, "SUBDIR");
+  ASSERT_GE(readme, 3) << term.screen_dump();
+  ASSERT_GE(subdir, 3) << term.screen_dump();
+  EXPECT_EQ(term.row_text(readme),
+            pad("          README   TXT     1234   " + README_DATE_TIME, 80));
+  EXPECT_EQ(term.row_text(subdir), pad("          SUBDIR       "
+                                       "  <DIR>    " +
+                                           README_DATE_TIME,
+                                       80));
+
+  EXPECT_EQ(term.row_text(24), pad("====>", 80));
+  EXPECT_EQ(term.row_text(25), pad("Overstrike    Line = 1       Files = 3       "
+                                   "Total Size = 1234 Bytes",
+                                   80));
+
+  // Colours of every written character (blanks may be drawn by erasing).
+  struct Span {
+    int row, first, last, color;
+  };
+  const Span spans[] = {
+      {1, 1, 80, WHITE},   {2, 1, 54, GREEN},      {readme, 1, 79, YELLOW}, {subdir, 1, 79, YELLOW},
+      {24, 1, 5, MAGENTA}, {25, 1, 10, LIGHTBLUE}, {25, 15, 80, RED},
+  };
+  for (const Span& span : spans) {
+    for (int col = span.first; col <= span.last; ++col) {
+      if (term.cell_text(col, span.row) == " ") continue;
+      EXPECT_EQ(term.color_at(col, span.row), span.color) << "row " << span.row << " col " << col;
+      EXPECT_FALSE(term.blink_at(col, span.row)) << "row " << span.row << " col " << col;
+    }
+  }
+  EXPECT_EQ(term.cursor_row(), 24);
+  EXPECT_EQ(term.cursor_col(), 7);
+  EXPECT_TRUE(term.cursor_visible());
+}
+
+// --- Keys ----------------------------------------------------------------
+
+TEST(EndToEnd, KeysAsXtermSendsThem) {
+  TempDir dir;
+  // More entries than one page, made out of name order.
+  for (int i = 29; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d.TXT", (i * 7) % 30);
+    dir.make_file(name, i);
+  }
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+
+  // A printable key types; ESC resets the command line.
+  term.send("abc");
+  ASSERT_TRUE(term.wait_for_text("====> abc", 24));
+  EXPECT_EQ(term.cursor_col(), 10);
+  term.send_key("ESCAPE");
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); }, "a reset line"));
+  EXPECT_EQ(term.cursor_col(), 7);
+
+  // Insert shows in the mode field; UP goes to the last listed row.
+  term.send_key("INSERT");
+  ASSERT_TRUE(term.wait_for_text("Insert    ", 25));
+  term.send_key("UP");
+  ASSERT_TRUE(term.wait_for([&] { return term.cursor_row() == 23; }, "the cursor on row 23"));
+  term.send_key("LEFT");
+  ASSERT_TRUE(term.wait_for([&] { return term.cursor_col() == 6; }, "the cursor on column 6"));
+
+  // PgDn: the last entry of the page becomes the first.
+  std::string last_of_page = term.row_text(23);
+  term.send_key("PGDN");
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(3) == last_of_page; }, "the next page"));
+  ASSERT_TRUE(term.wait_for_text("Line = 21 ", 25));
+
+  // F5 sorts by name: "..", then F00 to F19 on the first page.
+  term.send_key("F5");
+  auto sorted_page = [&] {
+    if (term.row_text(3).substr(10, 2) != "..") return false;
+    for (int row = 4; row <= 23; ++row) {
+      char name[8];
+      std::snprintf(name, sizeof name, "F%02d", row - 4);
+      if (term.row_text(row).substr(10, 3) != name) return false;
+    }
+    return term.row_text(25).find("Line = 1 ") != std::string::npos;
+  };
+  ASSERT_TRUE(term.wait_for(sorted_page, "the page sorted by name"));
+  EXPECT_TRUE(term.wait_for([&] { return term.cursor_row() == 24; }, "the cursor home"));
+}
+
+TEST(EndToEnd, CtrlCRepaintsAndContinues) {
+  TempDir dir;
+  dir.make_file("ONE.TXT", 1);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("ab");
+  term.send_key("INSERT");
+  ASSERT_TRUE(term.wait_for_text("Insert    ", 25));
+  term.send("\x03");
+  // The break sends the cursor home in overstrike mode and keeps the text.
+  ASSERT_TRUE(term.wait_for_text("Overstrike", 25));
+  EXPECT_TRUE(term.wait_for([&] { return term.cursor_col() == 7; }, "the cursor home"));
+  EXPECT_EQ(term.row_text(24).substr(0, 8), "====> ab");
+  term.send("c");
+  EXPECT_TRUE(term.wait_for_text("====> cb ", 24));
+
+  // SIGINT from elsewhere is the same break request.
+  term.send_key("INSERT");
+  ASSERT_TRUE(term.wait_for_text("Insert    ", 25));
+  term.signal(SIGINT);
+  ASSERT_TRUE(term.wait_for_text("Overstrike", 25));
+  term.send("d");
+  EXPECT_TRUE(term.wait_for_text("====> db ", 24));
+  EXPECT_TRUE(term.running());
+}
+
+TEST(EndToEnd, ResizeRepaintsAtTheNewHeight) {
+  TempDir dir;
+  dir.make_file("ONE.TXT", 1);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.resize(30, 80);
+  ASSERT_TRUE(term.wait_for_text("Total Size", 30));
+  EXPECT_TRUE(term.wait_for_text("====>", 29));
+  EXPECT_TRUE(term.wait_for_text("Overstrike", 30));
+  EXPECT_TRUE(term.wait_for([&] { return term.cursor_row() == 29 && term.cursor_col() == 7; },
+                            "the cursor on the new command line"));
+}
+
+TEST(EndToEnd, QuitLeavesTheBannerOnACleanScreen) {
+  TempDir dir;
+  dir.make_file("ONE.TXT", 1);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send_key("F3");
+  EXPECT_EQ(term.wait_exit(), 0);
+  EXPECT_EQ(term.row_text(1), pad(BANNER_TEXT, 80));
+  EXPECT_EQ(term.row_text(1).rfind("Zenlo V2.0", 0), 0u);
+  for (int row = 2; row <= 25; ++row) {
+    if (row == term.cursor_row()) continue;  // the shell's prompt would come here
+    EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << "row " << row;
+  }
+  EXPECT_NE(term.output().find(std::string(BANNER_TEXT) + "\r\n"), std::string::npos);
+  EXPECT_EQ(term.cursor_row(), 2);
+}
+
+// --- Commands ----------------------------------------------------------------
+
+TEST(EndToEnd, HostCommandPausesThenRepaints) {
+  TempDir dir;
+  dir.make_file("ONE.TXT", 1);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("echo hello-from-sh\r");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  int echo_row = row_with(term, ">>> echo hello-from-sh");
+  int output_row = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (term.row_text(row) == pad("hello-from-sh", 80)) output_row = row;
+  }
+  EXPECT_GE(echo_row, 1) << term.screen_dump();
+  EXPECT_GT(output_row, echo_row) << term.screen_dump();
+  EXPECT_EQ(term.color_at(1, output_row > 0 ? output_row : 1), GREEN);
+  term.send("x");
+  ASSERT_TRUE(term.wait_for_text("Path = ", 1));
+  EXPECT_TRUE(term.wait_for_text("Total Size", 25));
+  EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); },
+                            "a cleared command line"));
+}
+
+TEST(EndToEnd, PrefixCommandsOnRealFiles) {
+  TempDir dir;
+  write_file(dir.file("keep.txt"), "kept\n");
+  write_file(dir.file("victim.txt"), "gone\n");
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  // Sorted: "..", keep, victim on rows 3 to 5.
+  term.send_key("F5");
+  ASSERT_TRUE(term.wait_for_text("victim", 5));
+  term.send_key("TAB");
+  term.send_key("TAB");
+  ASSERT_TRUE(term.wait_for([&] { return term.cursor_row() == 4 && term.cursor_col() == 1; },
+                            "the cursor on the keep line"));
+  term.send("cat /");
+  term.send_key("TAB");
+  term.send("rm /");
+  ASSERT_TRUE(term.wait_for_text("rm /", 5));
+  term.send("\r");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  EXPECT_GE(row_with(term, "kept"), 1) << term.screen_dump();
+  term.send("x");
+  ASSERT_TRUE(term.wait_for_text("Discarded", 5));
+  EXPECT_EQ(term.row_text(4).substr(0, 1), "*");
+  EXPECT_NE(term.row_text(4).find("5   "), std::string::npos);  // its size stays
+  EXPECT_EQ(term.row_text(5).substr(0, 1), "*");
+  EXPECT_EQ(term.row_text(5).substr(23, 38), " ** Discarded, Renamed or Relocated **");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("victim.txt")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("keep.txt")));
+}
+
+TEST(EndToEnd, ProfileSetsTheFirstScreen) {
+  TempDir dir;
+  dir.make_file("ZULU.TXT", 3);
+  dir.make_file("ALPHA.TXT", 4);
+  dir.make_file("MIKE.DOC", 5);
+  dir.make_file("BRAVO.TXT", 6);
+  dir.make_dir("SUBDIR");
+  write_file(dir.file("PROFILE.ZNL"),
+             "* set up by the test\r\n"
+             "COLOR STATUS WHITE\r\n"
+             "COLOR FILEAREA LIGHTCYAN\r\n"
+             "TRANSLATE ON\r\n"
+             "RESERVED1 Reserved by the profile\r\n"
+             "DEF F9 CMND QUERY F*\r\n"
+             "SNAME\r\n");
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+
+  EXPECT_EQ(term.row_text(23), pad("Reserved by the profile", 80));
+  EXPECT_EQ(term.color_at(1, 23), GREEN);
+  EXPECT_EQ(term.color_at(15, 25), WHITE);
+
+  // Unsorted, in lower case (directories as they are), in the file-area colour.
+  std::vector<std::string> expected;
+  for (const std::string& name : scan_order(dir.path())) {
+    if (name == "PROFILE.ZNL") continue;
+    std::string shown = name.substr(0, name.find('.'));
+    if (name != "SUBDIR") std::transform(shown.begin(), shown.end(), shown.begin(), ::tolower);
+    expected.push_back(shown);
+  }
+  std::vector<std::string> listed;
+  for (int row = 3; row <= 22; ++row) {
+    std::string part = term.row_text(row).substr(10, 9);
+    part.erase(part.find_last_not_of(' ') + 1);
+    if (part.empty() || part == ".." || part == "profile") continue;
+    listed.push_back(part);
+    EXPECT_EQ(term.color_at(11, row), LIGHTCYAN) << "row " << row;
+  }
+  EXPECT_EQ(listed, expected) << term.screen_dump();
+
+  // The bound key runs its command: the listing on the plain screen.
+  term.send_key("F9");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  EXPECT_GE(row_with(term, "Key        Functions       Args"), 1) << term.screen_dump();
+  EXPECT_GE(row_with(term, "F9         CMND            QUERY F*"), 1) << term.screen_dump();
+  EXPECT_GE(row_with(term, "F3         QUIT"), 1) << term.screen_dump();
+  EXPECT_EQ(row_with(term, "ENTER"), 0) << term.screen_dump();
+  term.send("x");
+  EXPECT_TRUE(term.wait_for_text("Reserved by the profile", 23));
+}
+
+TEST(EndToEnd, ProfileBesideTheProgramFoundThroughTheSystem) {
+  // A copy of the program in its own directory, started by a bare name, so
+  // its directory comes from the system and not from argv[0].
+  TempDir bin;
+  TempDir dir;
+  std::filesystem::copy_file(ZENLO_BINARY, bin.file("zenlo"));
+  chmod(bin.file("zenlo").c_str(), 0755);
+  write_file(bin.file("PROFILE.ZNL"), "RESERVED1 beside the program\n");
+  PtyOptions options = in_dir(dir);
+  options.program = bin.file("zenlo");
+  options.argv0 = "zenlo";
+  PtyTerminal term(options);
+  ASSERT_TRUE(wait_for_list(term));
+  EXPECT_EQ(term.row_text(23), pad("beside the program", 80));
+}
