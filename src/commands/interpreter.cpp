@@ -1,10 +1,103 @@
 #include "commands/interpreter.h"
 
+#include <cstring>
 #include <string>
 
+#include "commands/def_query.h"
+#include "commands/host_commands.h"
+#include "commands/navigation.h"
+#include "commands/prefix_commands.h"
+#include "commands/settings.h"
 #include "core/globals.h"
+#include "dirlist/entry_lines.h"
+#include "dirlist/sorting.h"
 #include "keyboard/read_key.h"
 #include "platform/platform.h"
+#include "screen/editing.h"
+#include "screen/painting.h"
+#include "screen/scrolling.h"
+#include "textutil/strings.h"
+
+namespace {
+
+// One row of the command table: the whole word, its action (given the
+// upper-cased command word and the rest of the line), and whether the
+// interpreter marks the list as moved afterwards.
+struct CommandRow {
+  const char* word;
+  void (*action)(const char* word, char* rest);
+  bool moves_list;
+};
+
+void host(const char*, char* rest) { run_host_command(rest); }
+void bottom(const char*, char*) { BOTTOM(); }
+void cd(const char*, char* rest) { change_directory(rest); }
+void color(const char*, char* rest) { set_color(rest); }
+void def(const char*, char* rest) { define_key(rest); }
+void int2e(const char* word, char* rest) { set_switch(word, &int2e_on, rest); }
+void global(const char* word, char* rest) { set_switch(word, &global_on, rest); }
+void keyboard101(const char* word, char* rest) { set_switch(word, &keyboard101_on, rest); }
+void quit(const char*, char*) { QUIT(); }
+void query(const char*, char* rest) { query_bindings(rest); }
+void refresh(const char*, char*) { REFRESH(); }
+void reserved1(const char*, char* rest) { set_reserved_line(1, rest); }
+void reserved2(const char*, char* rest) { set_reserved_line(2, rest); }
+void reverse(const char*, char*) { REVERSE(); }
+void sname(const char*, char*) { SNAME(); }
+void sext(const char*, char*) { SEXT(); }
+void ssize(const char*, char*) { SSIZE(); }
+void sdate(const char*, char*) { SDATE(); }
+void slashoption(const char* word, char* rest) { set_switch(word, &slashoption_on, rest); }
+void top(const char*, char*) { TOP(); }
+void translate(const char* word, char* rest) { set_switch(word, &translate_on, rest); }
+
+// Compared in this order, whole words only; ended by the empty word.
+const CommandRow command_table[] = {
+    {"CMS", host, false},
+    {"DCL", host, false},
+    {"DOS", host, false},
+    {"HOST", host, false},
+    {"VMS", host, false},
+    {"BOTTOM", bottom, true},
+    {"BOT", bottom, true},
+    {"CD", cd, false},
+    {"COLOR", color, false},
+    {"DEF", def, false},
+    {"INT2E", int2e, false},
+    {"GLOBAL", global, false},
+    {"KEYBOARD101", keyboard101, false},
+    {"QUIT", quit, false},
+    {"QUERY", query, false},
+    {"REFRESH", refresh, true},
+    {"RESERVED1", reserved1, false},
+    {"RESERVED2", reserved2, false},
+    {"REVERSE", reverse, true},
+    {"SNAME", sname, true},
+    {"STYPE", sext, true},
+    {"SEXT", sext, true},
+    {"SSIZE", ssize, true},
+    {"SDATE", sdate, true},
+    {"STIME", sdate, true},
+    {"SLASHOPTION", slashoption, false},
+    {"TOP", top, true},
+    {"TRANSLATE", translate, false},
+    {"", nullptr, false},
+};
+
+void store_in_ring() {
+  for (int slot = RING_SLOTS - 1; slot > 0; --slot)
+    memcpy(retrieve_ring[slot], retrieve_ring[slot - 1], RING_SIZE);
+  // Lines longer than a slot (profile lines, CMND texts) are kept cut; the
+  // line itself still runs whole.
+  copy_text(retrieve_ring[0], command_line, RING_SIZE);
+}
+
+void clear_command_line() {
+  memset(command_line, ' ', COMMAND_CLEAR_WIDTH);
+  command_line[COMMAND_CLEAR_WIDTH] = '\0';
+}
+
+}  // namespace
 
 void begin_plain_output() {
   // One clear per command: later output of the same command follows below.
@@ -27,7 +120,104 @@ void pause_if_needed() {
   read_key();
 }
 
-void execute_command() {}
-void EXECUTE() {}
-void CMND() {}
-void RETRIEVE() {}
+void execute_command() {
+  trim_blanks(command_line);
+  if (command_line[0] == '\0' || command_line[0] == '*') return;
+  if (command_line[0] == '=')
+    copy_text(command_line, retrieve_ring[0], COMMAND_LINE_SIZE);
+  else
+    store_in_ring();
+  retrieve_index = 0;
+
+  // A word longer than the buffer is cut; no command word is that long, so
+  // only a ":" word can be changed by it.
+  char word[WORD_SIZE];
+  char* rest = command_line;
+  next_word(&rest, word, sizeof word);
+  upper_case(word);
+
+  for (const CommandRow* row = command_table; row->action != nullptr; ++row) {
+    if (strcmp(word, row->word) != 0) continue;
+    row->action(word, rest);
+    if (row->moves_list) list_moved = 1;
+    return;
+  }
+  if (word[0] == ':') {
+    goto_line(word);
+  } else if (word[0] == '/') {
+    locate_target(command_line);
+  } else if (int16_t amount = read_line_number(command_line); amount != 0) {
+    scroll_by(amount);
+  } else {
+    run_host_command(command_line);
+  }
+}
+
+void EXECUTE() {
+  screen_dirty = 0;
+  area_dirty = 0;
+  list_moved = 0;
+  pause_pending = 0;
+  const int translate_before = translate_on;
+  platform().set_cursor_shape(CURSOR_NORMAL);
+
+  execute_command();
+  if (quit_requested) return;
+
+  if (translate_on != translate_before) {
+    // The list is rebuilt, so the Cmd fields typed before are gone anyway.
+    rebuild_lines();
+    area_dirty = 1;
+  } else if (global_on || !list_moved) {
+    process_prefix_commands();
+  }
+  clear_command_line();
+
+  if (screen_dirty) {
+    pause_if_needed();
+    paint_screen();
+  } else if (area_dirty) {
+    paint_file_area();
+    paint_command_line();
+  } else {
+    paint_command_line();
+    paint_status();
+  }
+
+  platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
+  if (area_dirty || screen_dirty) {
+    cursor_col = cursor_row == command_row ? 7 : 1;
+    platform().move_cursor(cursor_col, cursor_row);
+  } else {
+    CURSORHOME();
+  }
+}
+
+void CMND() {
+  const char* argument = nullptr;
+  if (current_key >= 0 && current_key < KEY_CODES) argument = key_bindings[current_key].argument;
+  copy_text(command_line, argument != nullptr ? argument : "", COMMAND_LINE_SIZE);
+  screen_dirty = 0;
+  area_dirty = 0;
+  pause_pending = 0;
+
+  execute_command();
+  clear_command_line();
+  pause_if_needed();
+  if (screen_dirty)
+    paint_screen();
+  else if (area_dirty)
+    paint_file_area();
+  CURSORHOME();
+}
+
+void RETRIEVE() {
+  if (retrieve_index < 0 || retrieve_index >= RING_SLOTS) retrieve_index = 0;
+  copy_text(command_line, retrieve_ring[retrieve_index], COMMAND_LINE_SIZE);
+  pad_right(command_line, COMMAND_EDIT_WIDTH);
+  ++retrieve_index;
+  if (retrieve_index >= RING_SLOTS || retrieve_ring[retrieve_index][0] == '\0') retrieve_index = 0;
+  paint_command_line();
+  CURSORHOME();
+  END();
+}
