@@ -190,6 +190,7 @@ TEST_F(DirlistTest, ScanListsFilesAndDirectoriesButNoDotFilesOrSpecialFiles) {
   ASSERT_EQ(symlink("SUBDIR", dir.file("linkdir").c_str()), 0);
   ASSERT_EQ(symlink("README.TXT", dir.file("linkfile").c_str()), 0);
   ASSERT_EQ(symlink("nowhere", dir.file("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", dir.file("loop").c_str()), 0);
 
   enter(dir.path());
   scan_directory();
@@ -199,8 +200,8 @@ TEST_F(DirlistTest, ScanListsFilesAndDirectoriesButNoDotFilesOrSpecialFiles) {
   std::vector<std::string> names;
   for (const auto& [name, entry] : found) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"..", "Makefile", "README.TXT", "SUBDIR", "dangling",
-                                             "future.c", "linkdir", "linkfile", "old.c", "ro.txt",
-                                             "sparse.bin"}));
+                                             "future.c", "linkdir", "linkfile", "loop", "old.c",
+                                             "ro.txt", "sparse.bin"}));
   EXPECT_EQ(status_file_count, file_count);
 
   struct Expect {
@@ -215,7 +216,8 @@ TEST_F(DirlistTest, ScanListsFilesAndDirectoriesButNoDotFilesOrSpecialFiles) {
       {"ro.txt", ATTR_READONLY, 3},
       {"linkdir", ATTR_DIRECTORY, 0},
       {"linkfile", ATTR_ARCHIVE, 1234},
-      {"dangling", ATTR_ARCHIVE, 7},  // the link's own length
+      {"dangling", ATTR_ARCHIVE, 7},
+      {"loop", ATTR_ARCHIVE, 4},  // the link's own length
       {"sparse.bin", ATTR_ARCHIVE, 5ULL << 30},
   };
   for (const Expect& e : expects) {
