@@ -106,12 +106,15 @@ TEST(EndToEnd, OptionsAndRefusals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
+    write_file(dir.file("PROFILE.ZNL"), "touch profile-ran\n");
     PtyOptions options = in_dir(dir, c.rows);
     options.args = c.args;
     options.stdin_null = c.stdin_null;
     PtyTerminal term(options);
     EXPECT_EQ(term.wait_exit(), c.status);
     EXPECT_NE(term.output().find(c.shown), std::string::npos) << term.output();
+    // Nothing of the profile ran.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("profile-ran")));
   }
 }
 
@@ -267,8 +270,10 @@ TEST(EndToEnd, QuitLeavesTheBannerOnACleanScreen) {
   dir.make_file("ONE.TXT", 1);
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
+  EXPECT_FALSE(term.in_line_mode());
   term.send_key("F3");
   EXPECT_EQ(term.wait_exit(), 0);
+  EXPECT_TRUE(term.in_line_mode());
   EXPECT_EQ(term.row_text(1), pad(BANNER_TEXT, 80));
   EXPECT_EQ(term.row_text(1).rfind("Zenlo V2.0", 0), 0u);
   for (int row = 2; row <= 25; ++row) {
@@ -347,10 +352,14 @@ TEST(EndToEnd, ProfileSetsTheFirstScreen) {
              "TRANSLATE ON\r\n"
              "RESERVED1 Reserved by the profile\r\n"
              "DEF F9 CMND QUERY F*\r\n"
+             "touch profile-ran\r\n"
              "SNAME\r\n");
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
 
+  // A host command of the profile ran, and the first paint covers its echo.
+  EXPECT_TRUE(std::filesystem::exists(dir.file("profile-ran")));
+  EXPECT_EQ(row_with(term, ">>>"), 0) << term.screen_dump();
   EXPECT_EQ(term.row_text(23), pad("Reserved by the profile", 80));
   EXPECT_EQ(term.color_at(1, 23), GREEN);
   EXPECT_EQ(term.color_at(15, 25), WHITE);
@@ -358,7 +367,7 @@ TEST(EndToEnd, ProfileSetsTheFirstScreen) {
   // Unsorted, in lower case (directories as they are), in the file-area colour.
   std::vector<std::string> expected;
   for (const std::string& name : scan_order(dir.path())) {
-    if (name == "PROFILE.ZNL") continue;
+    if (name == "PROFILE.ZNL" || name == "profile-ran") continue;
     std::string shown = name.substr(0, name.find('.'));
     if (name != "SUBDIR") std::transform(shown.begin(), shown.end(), shown.begin(), ::tolower);
     expected.push_back(shown);
@@ -367,7 +376,7 @@ TEST(EndToEnd, ProfileSetsTheFirstScreen) {
   for (int row = 3; row <= 22; ++row) {
     std::string part = term.row_text(row).substr(10, 9);
     part.erase(part.find_last_not_of(' ') + 1);
-    if (part.empty() || part == ".." || part == "profile") continue;
+    if (part.empty() || part == ".." || part == "profile" || part == "profile-r") continue;
     listed.push_back(part);
     EXPECT_EQ(term.color_at(11, row), LIGHTCYAN) << "row " << row;
   }

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -316,6 +317,13 @@ void PtyTerminal::resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtyTerminal::in_line_mode() const {
+  struct termios mode;
+  if (tcgetattr(master_, &mode) != 0) return false;
+  tcflag_t wanted = ICANON | ECHO | ISIG;
+  return (mode.c_lflag & wanted) == wanted;
 }
 
 void PtyTerminal::signal(int sig) {

@@ -78,6 +78,9 @@ class PtyTerminal {
   // its exit status, 128 + the signal when killed, or -1 on timeout.
   int wait_exit(int timeout_ms = 5000);
   bool running() const { return pid_ > 0; }
+  // The terminal is in its normal line mode (canonical, echo, signals), as a
+  // shell expects it.
+  bool in_line_mode() const;
   // Sends a signal to the program, as from another process.
   void signal(int sig);
 
