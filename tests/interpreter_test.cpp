@@ -299,24 +299,41 @@ TEST_F(InterpreterTest, PrefixCommandsRunUnlessTheListMovedOrGlobalIsOn) {
   struct Case {
     const char* line;
     int global;
+    int translate;  // translate_on before the line
     bool prefix_runs;
   } cases[] = {
-      {"", 0, true},    {"* note", 0, true}, {"top", 0, false}, {"sname", 0, false},
-      {":2", 0, false}, {"top", 1, true},    {":1", 1, true},   {"translate on", 0, false},
+      {"", 0, 0, true},
+      {"* note", 0, 0, true},
+      {"top", 0, 0, false},
+      {"sname", 0, 0, false},
+      {":2", 0, 0, false},
+      {"top", 1, 0, true},
+      {":1", 1, 0, true},
+      {"translate on", 0, 0, false},
+      {"translate on", 1, 0, false},
+      {"translate on", 0, 1, true},
   };
   list_files(3);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(std::string(c.line) + (c.global ? " global" : "") +
+                 (c.translate ? " translated" : ""));
     global_on = c.global;
-    translate_on = 0;
+    translate_on = c.translate;
     rebuild_lines();
     top_line = 0;
     paint_screen();
-    std::memcpy(line_table[index_of("f01")], "echo pre", 8);
+    const int line = index_of("f01");
+    std::memcpy(line_table[line], "echo pre", 8);
     vp->commands_run.clear();
     if (c.prefix_runs) vp->type_bytes("x");
     execute(c.line);
     EXPECT_EQ(!vp->commands_run.empty(), c.prefix_runs);
+    if (c.translate == 0 && translate_on == 1) {
+      // Rebuilt: back at the first entry, the typed text gone, names in lower case.
+      EXPECT_EQ(top_line, 0);
+      EXPECT_NE(line_table[line][0], 'e');
+      EXPECT_NE(std::strstr(line_table[line], "f01"), nullptr);
+    }
   }
 }
 
@@ -329,6 +346,7 @@ TEST_F(InterpreterTest, ExecuteRepaintsByWhatTheCommandLeft) {
       {"", false, true},
       {":2", false, false},
       {"color status red", true, true},
+      {"translate on", false, false},
   };
   list_files(30);
   for (const Case& c : cases) {
