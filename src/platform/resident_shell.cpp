@@ -137,7 +137,9 @@ bool ResidentShell::start() {
     }
     dup2(command_src, SHELL_COMMAND_FD);
     dup2(done_src, SHELL_DONE_FD);
-    execl("/bin/sh", "sh", "/dev/fd/3", static_cast<char*>(nullptr));
+    // Sourced rather than run as a script, so that messages name the
+    // shell as "sh" and not after the descriptor.
+    execl("/bin/sh", "sh", "-c", ". /dev/fd/3", "sh", static_cast<char*>(nullptr));
     _exit(127);
   }
   ::close(command_pipe[0]);

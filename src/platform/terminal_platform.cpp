@@ -71,8 +71,10 @@ volatile sig_atomic_t mode_is_ours = 0;  // the terminal is in Zenlo's raw mode
 int wake_read_fd = -1;
 int wake_write_fd = -1;
 termios shell_mode;
-char restore_text[256];
-size_t restore_length = 0;
+// Two copies, so that a handler never sees one half rewritten after a resize.
+char restore_texts[2][256];
+size_t restore_lengths[2] = {0, 0};
+volatile sig_atomic_t restore_active = 0;
 
 void wake() {
   if (wake_write_fd >= 0) {
@@ -86,6 +88,8 @@ void wake() {
 // async-signal-safe calls.
 void restore_from_handler() {
   if (!mode_is_ours) return;
+  const char* restore_text = restore_texts[restore_active];
+  size_t restore_length = restore_lengths[restore_active];
   size_t done = 0;
   while (done < restore_length) {
     ssize_t n = write(STDOUT_FILENO, restore_text + done, restore_length - done);
@@ -139,8 +143,12 @@ void on_stop(int) {
   int saved = errno;
   restore_from_handler();
   raise_default(SIGTSTP);
-  // Continued: the SIGCONT handler has asked for the mode and a repaint.
+  // Continued, or never stopped (an orphaned process group discards the
+  // stop): either way the mode is set again and the screen repainted.
   install(SIGTSTP, on_stop);
+  continued_flag = 1;
+  resize_flag = 1;
+  wake();
   errno = saved;
 }
 
@@ -156,12 +164,33 @@ void install(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
-void append_restore(const char* s) {
+void append_restore(char* text, size_t& length, size_t size, const char* s) {
   if (s == nullptr) return;
   size_t n = std::strlen(s);
-  if (restore_length + n >= sizeof restore_text) return;
-  std::memcpy(restore_text + restore_length, s, n);
-  restore_length += n;
+  if (length + n >= size) return;
+  std::memcpy(text + length, s, n);
+  length += n;
+  text[length] = '\0';
+}
+
+// What gives the terminal back: the cursor to the start of the bottom row
+// (where the shell goes on, as after endwin), attributes, cursor shape and
+// the modes Zenlo turned on.
+void build_restore_text(int rows, const char* reset_shape) {
+  int spare = 1 - restore_active;
+  char* text = restore_texts[spare];
+  size_t length = 0;
+  text[0] = '\0';
+  const char* cup = capability("cup");
+  if (cup != nullptr)
+    append_restore(text, length, sizeof restore_texts[0], tiparm(cup, rows - 1, 0));
+  append_restore(text, length, sizeof restore_texts[0], capability("sgr0"));
+  append_restore(text, length, sizeof restore_texts[0],
+                 reset_shape != nullptr ? reset_shape : capability("cnorm"));
+  append_restore(text, length, sizeof restore_texts[0], ALT_AS_ESC_OFF);
+  append_restore(text, length, sizeof restore_texts[0], PASTE_OFF);
+  restore_lengths[spare] = length;
+  restore_active = spare;
 }
 
 long long now_ms() {
@@ -287,7 +316,11 @@ struct TerminalPlatform::Impl {
     open = false;
     resident.stop();
     if (full) endwin();
-    std::fputs(restore_text, stdout);
+    // The cursor stays where the last output left it (after the banner).
+    put_capability(capability("sgr0"));
+    put_capability(reset_shape_cap != nullptr ? reset_shape_cap : capability("cnorm"));
+    std::fputs(ALT_AS_ESC_OFF, stdout);
+    std::fputs(PASTE_OFF, stdout);
     std::fflush(stdout);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
     mode_is_ours = 0;
@@ -379,13 +412,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   im.set_shape_cap = capability("Ss");
   im.reset_shape_cap = capability("Se");
 
-  restore_length = 0;
-  restore_text[0] = '\0';
-  append_restore(capability("sgr0"));
-  append_restore(im.reset_shape_cap != nullptr ? im.reset_shape_cap : capability("cnorm"));
-  append_restore(ALT_AS_ESC_OFF);
-  append_restore(PASTE_OFF);
-  restore_text[restore_length] = '\0';
+  build_restore_text(LINES, im.reset_shape_cap);
 
   int wake_pipe[2];
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -576,6 +603,7 @@ bool TerminalPlatform::take_resize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
+    build_restore_text(LINES, im.reset_shape_cap);
   }
   clearok(curscr, TRUE);
   return true;
