@@ -34,6 +34,14 @@ void drop_alternate_screen() {
   exit_ca_mode = nullptr;
 }
 
+// Asks the terminal database first: a failed newterm leaves memory behind.
+bool known_terminal() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK || status <= 0) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
 }  // namespace
 
 #undef clear_screen
@@ -354,7 +362,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   }
   // newterm, unlike initscr, reports an unknown terminal type instead of
   // ending the program.
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  SCREEN* screen = known_terminal() ? newterm(nullptr, stdout, stdin) : nullptr;
   if (screen == nullptr) {
     const char* term = std::getenv("TERM");
     std::string shown;
