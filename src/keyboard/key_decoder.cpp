@@ -342,7 +342,7 @@ Parsed decode_csi(const std::string& params, unsigned char final, size_t length)
     // xterm's modifyOtherKeys form: "CSI 27;m;k ~" for key k with m.
     int mods = modifier_bits(numbers[1]);
     int k = numbers[2];
-    if (n != 27 || mods < 0 || k < 1 || k > 126) return nothing(length);
+    if (n != 27 || mods < 0 || k < 1 || k > 127) return nothing(length);
     return key(resolve(char_forms(k), mods), length);
   }
   int mods = modifier_bits(count == 2 ? numbers[1] : -1);
