@@ -88,6 +88,7 @@ const KeyForms base_forms[] = {
     {ESCAPE_CODE, 0, 0, A_ESC_CODE},  // ESCAPE
     {8, 0, 0, A_BKSP_CODE},           // BKSP
 };
+static_assert(sizeof(base_forms) / sizeof(base_forms[0]) == K_BKSP + 1);
 
 // The A_ code of a character key, or 0. Alt with a letter is the same key
 // with or without Shift.
