@@ -84,6 +84,21 @@ TEST_F(KeyLoopTest, BreakAndResizeAreHandledWhileWaiting) {
   EXPECT_EQ(read_key(), 301);
 }
 
+TEST_F(KeyLoopTest, ResizeOnThePlainScreenWaitsForTheKey) {
+  // A command's output stays on the screen until its pause is answered.
+  vp->plain_clear();
+  vp->plain_write("output");
+  vp->queue_resize(30);
+  int clears = vp->screen_clears;
+  EXPECT_THROW(read_key(), NoMoreInput);
+  EXPECT_TRUE(vp->on_plain) << "the output is still shown while the key is awaited";
+  EXPECT_EQ(vp->screen_clears, clears);
+  vp->type_bytes("k");
+  EXPECT_EQ(read_key(), 'k');
+  EXPECT_EQ(screen_rows, 30);
+  EXPECT_EQ(vp->screen_clears, clears + 1) << "repainted once the key came";
+}
+
 TEST_F(KeyLoopTest, ReadKeyDecodesWhatTheTerminalSends) {
   struct Case {
     std::string bytes;

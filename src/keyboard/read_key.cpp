@@ -14,6 +14,10 @@ constexpr int DEFAULT_ESCAPE_DELAY_MS = 50;
 
 KeyDecoder decoder;
 
+// A resize that came while the plain screen showed: applied once the key is
+// read, so that a command's output stays readable until the user is done.
+bool resize_deferred = false;
+
 // ESCDELAY in milliseconds, as curses programs read it; anything that is
 // not a plain number leaves the default.
 int escape_delay_ms() {
@@ -29,7 +33,13 @@ int escape_delay_ms() {
 // wait for a key then goes on.
 void handle_interruption() {
   if (platform().take_break_request()) on_break();
-  if (platform().take_resize()) apply_new_size();
+  if (platform().take_resize()) {
+    if (platform().plain_showing()) {
+      resize_deferred = true;
+    } else {
+      apply_new_size();
+    }
+  }
 }
 
 }  // namespace
@@ -77,10 +87,17 @@ KeyEvent read_key_event() {
       on_break();
       continue;
     }
+    if (resize_deferred) {
+      resize_deferred = false;
+      apply_new_size();
+    }
     return event;
   }
 }
 
 KeyCode read_key() { return read_key_event().code; }
 
-void reset_key_input() { decoder.clear(); }
+void reset_key_input() {
+  decoder.clear();
+  resize_deferred = false;
+}

@@ -45,18 +45,19 @@ class Platform {
   virtual void move_cursor(int col, int row) = 0;
   virtual void write_text(const char* text) = 0;  // at the cursor; the cursor advances
   virtual void write_char(int ch) = 0;
-  virtual void clear_to_end_of_row() = 0;  // from the cursor, in the current colour
-  virtual void clear_screen() = 0;         // whole screen, cursor to 1,1
-  virtual void set_text_color(int color) = 0;  // 0..15, +128 blink; background black
+  virtual void clear_to_end_of_row() = 0;        // from the cursor, in the current colour
+  virtual void clear_screen() = 0;               // whole screen, cursor to 1,1
+  virtual void set_text_color(int color) = 0;    // 0..15, +128 blink; background black
   virtual void set_cursor_shape(int shape) = 0;  // CursorShape
-  virtual void flush() = 0;  // make what was drawn visible now
-  virtual int screen_height() = 0;  // the terminal's rows
+  virtual void flush() = 0;                      // make what was drawn visible now
+  virtual int screen_height() = 0;               // the terminal's rows
   virtual void bell() = 0;
 
   // --- The plain screen (the terminal as a teletype, in GREEN). Text is
   // written as given: callers pass outside text through plain_safe_text().
-  virtual void plain_clear() = 0;                   // clear, cursor to the top left
-  virtual void plain_write(const char* text) = 0;   // at the cursor; '\n' starts a line
+  virtual void plain_clear() = 0;                  // clear, cursor to the top left
+  virtual void plain_write(const char* text) = 0;  // at the cursor; '\n' starts a line
+  virtual bool plain_showing() const = 0;          // the plain screen is what the user sees
 
   // --- The keyboard: raw bytes. timeout_ms < 0 waits without limit. Returns
   // the byte (0..255), READ_TIMEOUT, or READ_INTERRUPTED when a break request

@@ -526,6 +526,8 @@ void TerminalPlatform::plain_clear() {
   std::fflush(stdout);
 }
 
+bool TerminalPlatform::plain_showing() const { return !impl_->full; }
+
 void TerminalPlatform::plain_write(const char* text) {
   Impl& im = *impl_;
   if (im.full) {
@@ -547,19 +549,25 @@ int TerminalPlatform::read_byte(int timeout_ms) {
     mode_is_ours = 1;
   }
   long long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : 0;
+  bool polled = false;
   for (;;) {
     if (break_flag || resize_flag) return READ_INTERRUPTED;
     if (im.input_start < im.input_end) return im.input[im.input_start++];
     int wait_ms = -1;
     if (timeout_ms >= 0) {
       long long left = deadline - now_ms();
-      if (left <= 0) return READ_TIMEOUT;
-      wait_ms = static_cast<int>(left);
+      // A wait of 0 still looks at the terminal once.
+      if (left <= 0 && polled) return READ_TIMEOUT;
+      wait_ms = left < 0 ? 0 : static_cast<int>(left);
     }
+    polled = true;
     pollfd pfds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
     int r = poll(pfds, wake_read_fd >= 0 ? 2 : 1, wait_ms);
     if (r < 0) {
       if (errno == EINTR) continue;
+      // The terminal cannot be waited on any more: end as on a hang-up
+      // rather than spin.
+      raise(SIGHUP);
       return READ_TIMEOUT;
     }
     if (r == 0) return READ_TIMEOUT;

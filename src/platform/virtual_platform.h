@@ -33,6 +33,7 @@ class VirtualPlatform : public Platform {
   void bell() override;
   void plain_clear() override;
   void plain_write(const char* text) override;
+  bool plain_showing() const override { return on_plain; }
   int read_byte(int timeout_ms) override;
   bool take_break_request() override;
   bool take_resize() override;
