@@ -39,6 +39,13 @@ KeyCode key_of_word(const char* word) {
   return number >= 1 && number < KEY_CODES ? number : -1;
 }
 
+// "'WORD" and the tail, the word made safe for the plain screen.
+std::string quoted_word_message(const char* word, const char* tail) {
+  std::string message = "'";
+  message.append(plain_safe_text(word)).append(tail);
+  return message;
+}
+
 char* copy_of(const char* text) {
   size_t size = std::strlen(text) + 1;
   char* copy = static_cast<char*>(std::malloc(size));
@@ -63,14 +70,12 @@ void define_key(char* rest) {
 
   KeyCode code = key_of_word(key_word.data());
   if (code < 0) {
-    std::string message = "'" + plain_safe_text(key_word.data()) + "' is not a valid key.";
-    show_error(message.c_str());
+    show_error(quoted_word_message(key_word.data(), "' is not a valid key.").c_str());
     return;
   }
   int index = key_function_index(function_word.data());
   if (index < 0) {
-    std::string message = "'" + plain_safe_text(function_word.data()) + "' is not a valid command.";
-    show_error(message.c_str());
+    show_error(quoted_word_message(function_word.data(), "' is not a valid command.").c_str());
     return;
   }
 
@@ -121,7 +126,8 @@ void query_bindings(char* rest) {
     if (key_name != nullptr) {
       shown_key = plain_safe_text(key_name);
     } else {
-      shown_key = "*" + std::to_string(code);
+      shown_key = "*";
+      shown_key.append(std::to_string(code));
     }
     char columns[64];
     std::snprintf(columns, sizeof columns, "%-10s %-15s ", shown_key.c_str(), function_name);

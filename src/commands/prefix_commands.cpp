@@ -168,7 +168,7 @@ std::string expand_prefix_command(const char* command_text, int index) {
     out += *p;
   }
 
-  if (!substituted) out += " " + shell_quote(full_name);
+  if (!substituted) out.append(" ").append(shell_quote(full_name));
   return out;
 }
 

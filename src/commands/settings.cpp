@@ -32,7 +32,9 @@ constexpr int WORKING_BLINK = 128;
 std::vector<char> word_buffer(const char* rest) { return std::vector<char>(std::strlen(rest) + 1); }
 
 std::string quoted_word_message(const char* word, const char* tail) {
-  return "'" + plain_safe_text(word) + tail;
+  std::string message = "'";
+  message.append(plain_safe_text(word)).append(tail);
+  return message;
 }
 
 }  // namespace
