@@ -424,4 +424,47 @@ TEST_F(InterpreterTest, CmndRunsTheArgumentOfThePressedKey) {
   }
 }
 
+TEST_F(InterpreterTest, CmndRepaintsOnlyWhatItsCommandLeftAndRunsNoPrefixCommand) {
+  struct Case {
+    const char* argument;
+    bool whole;  // the whole screen was repainted
+    bool area;   // the file area was repainted
+  } cases[] = {
+      {"* a note", false, false},
+      {":2", false, true},
+      {"color status red", true, true},
+      {"translate on", false, false},
+  };
+  list_files(30);
+  const KeyCode key = 256 + 60;
+  const int line = index_of("f01");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    translate_on = 0;
+    top_line = 0;
+    rebuild_lines();
+    paint_screen();
+    std::memcpy(line_table[line], "echo pre", 8);
+    std::free(key_bindings[key].argument);
+    key_bindings[key] = KeyBinding{CMND, strdup(c.argument)};
+    current_key = key;
+    const int clears = vp->screen_clears;
+    put_text_at(1, 3, "MARK");
+    put_text_at(20, screen_rows, "MARK");  // on the status text, right of the mode
+    put_text_at(7, command_row, "typed");
+    CMND();
+    EXPECT_EQ(vp->screen_clears > clears, c.whole);
+    EXPECT_EQ(vp->row_text(3).substr(0, 4) != "MARK", c.area) << vp->screen_dump();
+    // The status and command lines are repainted only with the whole screen.
+    EXPECT_EQ(vp->row_text(screen_rows).substr(19, 4) != "MARK", c.whole);
+    EXPECT_EQ(command_row_text().substr(6, 5) != "typed", c.whole);
+    EXPECT_TRUE(blank_command_line());
+    // No prefix command runs, and a change of TRANSLATE rebuilds nothing.
+    EXPECT_TRUE(vp->commands_run.empty());
+    EXPECT_EQ(std::string(line_table[line], 8), "echo pre");
+    EXPECT_EQ(cursor_row, command_row);
+    EXPECT_EQ(cursor_col, 7);
+  }
+}
+
 }  // namespace
