@@ -372,6 +372,27 @@ TEST_F(EditingTest, ResetlineFormatsTheEntryAgain) {
   expect_cursor(1, 4);
 }
 
+// CURSORFLIP can lead back to row 3 after the list went empty; RESETLINE
+// there restores the no-files line, not a line of the entry that was.
+TEST_F(EditingTest, ResetlineOnAnEmptyListKeepsTheNoFilesLine) {
+  const std::string no_files = padded("          ** No files match search criteria **", 79);
+  show_list(0);
+  FileEntry& stale = file_table[0];
+  stale = FileEntry{};
+  stale.attribute = ATTR_ARCHIVE;
+  snprintf(stale.name, sizeof stale.name, "GONE.TXT");
+  put_cursor(1, 3);
+  for (char ch : std::string("typed")) type_char(ch);
+  put_cursor(20, 3);
+  RESETLINE();
+  EXPECT_EQ(std::string(line_table[0]), no_files);
+  EXPECT_EQ(vp->row_text(3), padded(no_files, 80)) << vp->screen_dump();
+  EXPECT_EQ(vp->color_at(1, 3), YELLOW);
+  expect_cursor(1, 3);
+  paint_file_area();
+  EXPECT_EQ(vp->row_text(3), padded(no_files, 80)) << vp->screen_dump();
+}
+
 // A row left over from a longer list, or a list scrolled to line 0 of an
 // empty table, maps past either end of line_table: edits there touch
 // nothing, but the cursor still moves as the key says.

@@ -248,7 +248,14 @@ void RESETLINE() {
   } else {
     int index = line_index();
     if (index >= 0 && index < MAX_ENTRIES) {
-      format_entry_line(line_table[index], index);
+      if (file_count == 0 && index == 0) {
+        // An empty list has no entry to format: its line is the no-files
+        // line, which would otherwise give way to a stale entry's line.
+        copy_text(line_table[0], NO_FILES_TEXT, LINE_SIZE);
+        pad_right(line_table[0], LINE_LENGTH);
+      } else {
+        format_entry_line(line_table[index], index);
+      }
       platform().set_text_color(color_filearea);
       put_text_at(1, cursor_row, line_table[index]);
     }
