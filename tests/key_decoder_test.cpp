@@ -196,7 +196,12 @@ TEST(KeyDecoder, EscapeAsAltPrefix) {
       {"\x1b\xc3\xa9", {0xc3, 0xa9}},
       {"\x1b\x1b[A", {408}},  // ESC before a sequence: Alt with that key
       {"\x1b\x1bOP", {360}},
-      {"\x1b\x1b[Z", {271}},  // Alt+S_TAB has no name
+      {"\x1b\x1b[Z", {421}},     // Alt+Shift+Tab: Shift goes, A_TAB
+      {"\x1b[1;4Z", {421}},      // ... as in xterm's form
+      {"\x1b\x1b[1;2P", {360}},  // Alt+Shift+F1: A_F1
+      {"\x1b\x1b[25~", {360}},   // the console's Shift+F1 with Alt
+      {"\x1b\x1b[1;5Z", {404}},  // Alt+Ctrl+Shift+Tab: C_TAB
+      {"\x1b\x1b[1;3A", {408}},
       {"\x1b\x1b[1;5D", {371}},
       {"\x1b\x1b\x1b", {257, 27}},
       {"\x1b\x1bq", {257, 'q'}},

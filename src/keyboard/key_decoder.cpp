@@ -180,11 +180,15 @@ KeyCode resolve(const KeyForms& forms, int mods) {
   }
 }
 
-// Alt added to a key that a sequence already gave: its A_ form where it has
-// one, else the key as it is (Alt with S_TAB stays S_TAB).
+// Alt added to a key that a sequence already gave, by the same rule as a
+// modifier parameter: Alt+Shift+Tab is A_TAB as "CSI 1;4 Z" gives it.
 KeyCode with_alt(KeyCode code) {
   for (const KeyForms& forms : base_forms) {
-    if (forms.plain == code) return forms.alt != 0 ? forms.alt : code;
+    const KeyCode named[] = {forms.plain, forms.shift, forms.ctrl, forms.alt};
+    const int mods[] = {0, SHIFT, CTRL, ALT};
+    for (int i = 0; i < 4; ++i) {
+      if (named[i] == code) return resolve(forms, mods[i] | ALT);
+    }
   }
   if (code > 0 && code < 256) {
     KeyCode alt = alt_of_char(code);
