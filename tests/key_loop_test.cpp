@@ -145,6 +145,14 @@ TEST_F(KeyLoopTest, BoundKeyCallsItsFunctionInsteadOfTyping) {
   key_loop();
   EXPECT_EQ(calls, (std::vector<KeyCode>{'a', 301}));
   EXPECT_EQ(command_text(2), "b ");
+
+  // Bound to nothing again, the key types its character again.
+  key_bindings['a'].function = nullptr;
+  quit_requested = 0;
+  vp->type_bytes("a" + key_bytes("F3"));
+  key_loop();
+  EXPECT_EQ(calls, (std::vector<KeyCode>{'a', 301})) << "not called again";
+  EXPECT_EQ(command_text(2), "a ");
 }
 
 TEST_F(KeyLoopTest, LoopEndsAfterTheKeyThatQuits) {
