@@ -276,23 +276,35 @@ TEST_F(InterpreterTest, FailingCommandsStillEchoAndPause) {
 }
 
 TEST_F(InterpreterTest, TwoOutputsOfOneExecuteShareOneScreenAndOnePause) {
+  struct Case {
+    const char* line;
+    const char* output;  // what the command line wrote
+  } cases[] = {
+      {"echo cmd", ">>> echo cmd\ncmd\n"},
+      {"color foo pink", "\n\aError: \"'FOO' is not a valid area.\"\n"},
+  };
   list_files(3);
   const int line = index_of("f01");
-  std::memcpy(line_table[line], "echo pre", 8);
-  vp->type_bytes("x");
-  const int clears = vp->plain_clears;
-  execute("echo cmd");
-  EXPECT_EQ(vp->plain_clears, clears + 1);
-  const std::string& out = vp->plain;
-  size_t first = out.find(">>> echo cmd\ncmd\n");
-  size_t second = out.find(">>> echo pre ");
-  ASSERT_NE(first, std::string::npos) << out;
-  ASSERT_NE(second, std::string::npos) << out;
-  EXPECT_LT(first, second);
-  EXPECT_EQ(out.find(PROMPT), out.size() - std::strlen(PROMPT));
-  EXPECT_EQ(line_table[line][0], '*');
-  EXPECT_EQ(vp->cursor_y(), command_row);
-  EXPECT_EQ(vp->cursor_x(), 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    rebuild_lines();
+    paint_screen();
+    std::memcpy(line_table[line], "echo pre", 8);
+    vp->type_bytes("x");
+    const int clears = vp->plain_clears;
+    execute(c.line);
+    EXPECT_EQ(vp->plain_clears, clears + 1);
+    const std::string& out = vp->plain;
+    size_t first = out.find(c.output);
+    size_t second = out.find(">>> echo pre ");
+    ASSERT_NE(first, std::string::npos) << out;
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(out.find(PROMPT), out.size() - std::strlen(PROMPT));
+    EXPECT_EQ(line_table[line][0], '*');
+    EXPECT_EQ(vp->cursor_y(), command_row);
+    EXPECT_EQ(vp->cursor_x(), 7);
+  }
 }
 
 TEST_F(InterpreterTest, PrefixCommandsRunUnlessTheListMovedOrGlobalIsOn) {
