@@ -148,6 +148,37 @@ TEST_F(DirlistTest, SpecSplitsIntoDirectoryAndPattern) {
   }
 }
 
+TEST_F(DirlistTest, EnterDirectoryTakesThePathAsItIs) {
+  dir.make_dir("a");
+  dir.make_dir("a/b");
+  dir.make_dir("back\\slash");
+  dir.make_dir("c:d");
+  const std::string home = dir.path();
+  struct Case {
+    std::string path;
+    std::string directory;  // "" = unchanged
+    int bells;
+  } cases[] = {
+      {home + "/back\\slash/", home + "/back\\slash", 0},
+      {home + "/c:d/", home + "/c:d", 0},
+      {home + "/a/b/", home + "/a/b", 0},
+      {"a\\b", "", 1},  // a typed specification would find a/b
+      {home + "/missing/", "", 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(chdir(home.c_str()), 0);
+    strcpy(file_pattern, "OLD*");
+    vp->bells = 0;
+    enter_directory(c.path.c_str());
+    const std::string where = c.directory.empty() ? home : c.directory;
+    EXPECT_EQ(current_path(), where) << c.path;
+    EXPECT_EQ(std::string(current_dir), where + "/") << c.path;
+    EXPECT_STREQ(file_pattern, "OLD*") << c.path;
+    EXPECT_EQ(vp->bells, c.bells) << c.path;
+    EXPECT_EQ(scan_status == 0, c.bells == 0) << c.path;
+  }
+}
+
 TEST_F(DirlistTest, AFailedChangeListsTheOldDirectory) {
   dir.make_file("KEEP.TXT");
   enter(dir.path());

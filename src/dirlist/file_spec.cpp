@@ -153,6 +153,15 @@ void set_file_spec(char* spec) {
   read_current_dir();
 }
 
+void enter_directory(const char* path) {
+  scan_status = 0;
+  if (chdir(path) != 0) {
+    scan_status = errno != 0 ? errno : -1;
+    platform().bell();
+  }
+  read_current_dir();
+}
+
 void scan_directory() {
   file_count = 0;
   total_size = 0;

@@ -11,6 +11,11 @@
 // spec may be any length; it is used as working space.
 void set_file_spec(char* spec);
 
+// Changes to exactly path, for a directory found on disk (current_dir and
+// a listed name): unlike a typed specification, a backslash or a colon in it
+// is part of a name. The pattern stays; otherwise like set_file_spec.
+void enter_directory(const char* path);
+
 // Fills file_table with the entries of current_dir that file_pattern selects
 // and every subdirectory; sets file_count, total_size, status_file_count.
 void scan_directory();
