@@ -134,7 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
         ResidentCase{"a shell killed from inside", {"kill -9 $$"}, "echo fine", "fine\n"},
         ResidentCase{"a shell that closed its report", {"exec 4>&-"}, "echo fine", "fine\n"},
         ResidentCase{
-            "a background job holding the pipes", {"sleep 2 & exit"}, "echo fine", "fine\n"}),
+            "a background job holding the pipes", {"sleep 2 & exit"}, "echo fine", "fine\n"},
+        // Ctrl-C reaches the shell as well as its command.
+        ResidentCase{
+            "one break keeps the shell", {"X=1", "kill -INT $$; echo after"}, "echo $X", "1\n"},
+        ResidentCase{"one break in each of two commands keeps the shell",
+                     {"X=1", "kill -INT $$", "kill -INT $$"},
+                     "echo $X",
+                     "1\n"},
+        ResidentCase{"a second break in one command ends a shell stuck in itself",
+                     {"X=1", "kill -INT $$; kill -INT $$; echo still-running"},
+                     "echo ${X-unset}",
+                     "unset\n"}),
     [](const ::testing::TestParamInfo<ResidentCase>& param_info) {
       std::string name;
       for (const char* p = param_info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';

@@ -95,8 +95,9 @@ ResidentShell::~ResidentShell() { stop(); }
 std::string ResidentShell::command_lines(const std::string& text) {
   // `command` keeps a syntax error inside eval from ending the shell; the
   // printf reports completion, and a shell that can no longer report ends,
-  // so that Zenlo never waits for a byte that cannot come.
-  std::string lines = "command eval '";
+  // so that Zenlo never waits for a byte that cannot come. The count of
+  // breaks starts afresh for every command (see start).
+  std::string lines = "zenlo_breaks=0\ncommand eval '";
   for (char c : text) {
     if (c == '\'') {
       lines += "'\\''";
@@ -156,9 +157,16 @@ bool ResidentShell::start() {
   done_fd_ = done_pipe[0];
   output_fd_ = output_pipe[0];
   // The shell has opened its script anew, so descriptor 3 is of no use to
-  // the commands. The trap keeps a Ctrl-C meant for a command from ending
-  // the shell too, while the command still gets the default action.
-  write_all(command_fd_, "exec 3<&-\ntrap : INT QUIT\n");
+  // the commands. The traps keep a Ctrl-C meant for a command from ending
+  // the shell too, while the command still gets the default action. A
+  // second Ctrl-C during one command ends the shell: a loop that runs in
+  // the shell itself (while :; do :; done) cannot be stopped otherwise, and
+  // Zenlo ignores SIGINT while it waits.
+  write_all(
+      command_fd_,
+      "exec 3<&-\n"
+      "trap 'zenlo_breaks=$((zenlo_breaks + 1)); [ \"$zenlo_breaks\" -lt 2 ] || exit 130' INT\n"
+      "trap : QUIT\n");
   return true;
 }
 

@@ -1,7 +1,7 @@
 // One /bin/sh that stays alive between commands, so that `cd`, variables and
 // `export` of one command hold for the next. A command that makes the shell
-// exit or die (exit, a fatal error) only costs that shell: the next command
-// starts a new one.
+// exit or die (exit, a fatal error, a second Ctrl-C while it runs) only costs
+// that shell: the next command starts a new one.
 #pragma once
 
 #include <sys/types.h>
@@ -50,7 +50,7 @@ class ResidentShell {
 
   // The lines the shell is given for text: the text quoted so that the shell
   // parses it only inside eval, whatever quotes it holds, then the report of
-  // completion.
+  // completion; the count of Ctrl-Cs starts afresh before it.
   static std::string command_lines(const std::string& text);
 
  private:
