@@ -495,6 +495,8 @@ TEST_F(ExecTest, EntersDirectories) {
   dir.make_dir("SUBDIR");
   dir.make_dir("SUB.DIR");
   dir.make_dir("my dir");
+  dir.make_dir("back\\slash");
+  dir.make_dir("c:d");
   dir.make_file("SUBDIR/one");
   const std::string top = std::filesystem::canonical(dir.path()).string() + "/";
   struct {
@@ -504,6 +506,10 @@ TEST_F(ExecTest, EntersDirectories) {
       {"SUBDIR", top + "SUBDIR/"},
       {"SUB.DIR", top + "SUB.DIR/"},
       {"my dir", top + "my dir/"},
+      // A listed name is entered as it is: no backslash or colon in it
+      // is read as a separator or a drive.
+      {"back\\slash", top + "back\\slash/"},
+      {"c:d", top + "c:d/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -223,6 +223,8 @@ void EXEC_ZENLO() {
     platform().bell();
     return;
   }
-  set_file_spec(path.data());
+  // The path is one found on disk, not a typed specification: a backslash
+  // or a colon in a name is part of it.
+  enter_directory(path.c_str());
   REFRESH();
 }
