@@ -408,3 +408,213 @@ TEST(EndToEnd, ProfileBesideTheProgramFoundThroughTheSystem) {
   ASSERT_TRUE(wait_for_list(term));
   EXPECT_EQ(term.row_text(23), pad("beside the program", 80));
 }
+
+// --- The terminal's modes and colours --------------------------------------
+
+namespace {
+
+// What xterm-256color's terminfo gives for these (infocmp).
+const std::string SGR0 = "\x1b(B\x1b[m";
+const std::string CURSOR_BLOCK_SEQ = "\x1b[2 q";
+const std::string CURSOR_UNDERLINE_SEQ = "\x1b[4 q";
+const std::string CURSOR_RESET_SEQ = "\x1b[2 q";  // Se
+const std::string ALT_ON = "\x1b[?1036h";
+const std::string ALT_OFF = "\x1b[?1036l";
+const std::string PASTE_ON = "\x1b[?2004h";
+const std::string PASTE_OFF = "\x1b[?2004l";
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 0x20 || c > 0x7e) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* label;
+    int sig;  // 0: the QUIT key
+    int status;
+  };
+  const Case cases[] = {
+      {"F3", 0, 0},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.make_file("ONE.TXT", 1);
+    PtyTerminal term(in_dir(dir));
+    ASSERT_TRUE(wait_for_list(term));
+    const std::string& start = term.output();
+    EXPECT_TRUE(has(start, ALT_ON)) << printable(start);
+    EXPECT_TRUE(has(start, PASTE_ON)) << printable(start);
+    EXPECT_TRUE(has(start, CURSOR_UNDERLINE_SEQ)) << printable(start);
+
+    // Insert mode shows the block cursor, which the exit must undo.
+    term.send_key("INSERT");
+    ASSERT_TRUE(term.wait_for_text("Insert    ", 25));
+    ASSERT_TRUE(
+        term.wait_for([&] { return has(term.output(), CURSOR_BLOCK_SEQ); }, "the block cursor"));
+    size_t before_exit = term.output().size();
+
+    if (c.sig == 0) {
+      term.send_key("F3");
+    } else {
+      term.signal(c.sig);
+    }
+    EXPECT_EQ(term.wait_exit(), c.status);
+    EXPECT_TRUE(term.in_line_mode());
+    std::string tail = term.output().substr(before_exit);
+    for (const std::string& part : {SGR0, CURSOR_RESET_SEQ, ALT_OFF, PASTE_OFF}) {
+      EXPECT_TRUE(has(tail, part)) << printable(part) << " missing from " << printable(tail);
+    }
+    if (c.sig == 0) {
+      // Attributes are reset after the banner, so the shell does not go on in green.
+      size_t banner = tail.find(BANNER_TEXT);
+      ASSERT_NE(banner, std::string::npos) << printable(tail);
+      EXPECT_NE(tail.find(SGR0, banner), std::string::npos) << printable(tail);
+    }
+  }
+}
+
+TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
+  struct Case {
+    const char* label;
+    int stop_signal;
+  };
+  // SIGTSTP is discarded for the program's orphaned process group here; its
+  // handler still gives the terminal back first, as for a real stop.
+  const Case cases[] = {{"SIGSTOP", SIGSTOP}, {"SIGTSTP", SIGTSTP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.make_file("ONE.TXT", 1);
+    PtyTerminal term(in_dir(dir));
+    ASSERT_TRUE(wait_for_list(term));
+    term.send("ab");
+    ASSERT_TRUE(term.wait_for_text("====> ab", 24));
+
+    size_t before_stop = term.output().size();
+    term.signal(c.stop_signal);
+    if (c.stop_signal == SIGTSTP) {
+      // Given back, then taken again at once since the stop was discarded.
+      ASSERT_TRUE(term.wait_for(
+          [&] {
+            size_t off = term.output().find(PASTE_OFF, before_stop);
+            if (off == std::string::npos) return false;
+            size_t on = term.output().find(PASTE_ON, off);
+            return on != std::string::npos &&
+                   term.output().find("Total Size", on) != std::string::npos;
+          },
+          "the terminal given back, taken again and repainted"));
+    }
+    // Whoever has the terminal meanwhile puts it in line mode.
+    term.set_line_mode();
+    size_t before = term.output().size();
+    term.signal(SIGCONT);
+    ASSERT_TRUE(term.wait_for(
+        [&] {
+          return !term.in_line_mode() &&
+                 term.output().find("Total Size", before) != std::string::npos;
+        },
+        "raw mode and a repaint"));
+    EXPECT_TRUE(has(term.output().substr(before), PASTE_ON));
+    // Keys arrive raw again, one at a time without echo; the repaint sent
+    // the cursor home, so the key overwrites the first typed character.
+    term.send("c");
+    EXPECT_TRUE(term.wait_for_text("====> cb ", 24));
+    EXPECT_TRUE(term.running());
+  }
+}
+
+TEST(EndToEnd, NoColorDrawsInDefaultColoursWithBoldForBright) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool colours;
+  };
+  const Case cases[] = {
+      {"NO_COLOR unset", {}, true},
+      {"NO_COLOR=1", {{"NO_COLOR", "1"}}, false},
+      {"NO_COLOR empty", {{"NO_COLOR", ""}}, true},
+  };
+  struct Cell {
+    int col, row, color;
+  };
+  const Cell cells[] = {
+      {1, 1, WHITE},       // header
+      {2, 2, GREEN},       // column titles
+      {11, 3, YELLOW},     // the file area
+      {1, 24, MAGENTA},    // the arrow
+      {1, 25, LIGHTBLUE},  // the mode
+      {15, 25, RED},       // the status
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.make_file("ONE.TXT", 1);
+    PtyOptions options = in_dir(dir);
+    options.env = c.env;
+    PtyTerminal term(options);
+    ASSERT_TRUE(wait_for_list(term));
+    for (const Cell& cell : cells) {
+      SCOPED_TRACE("row " + std::to_string(cell.row) + " col " + std::to_string(cell.col));
+      ASSERT_NE(term.cell_text(cell.col, cell.row), " ") << term.screen_dump();
+      if (c.colours) {
+        EXPECT_EQ(term.color_at(cell.col, cell.row), cell.color);
+        EXPECT_FALSE(term.bold_at(cell.col, cell.row));
+      } else {
+        EXPECT_EQ(term.ansi_color_at(cell.col, cell.row), -1);
+        EXPECT_EQ(term.bold_at(cell.col, cell.row), cell.color >= 8);
+      }
+    }
+    // The plain screen is green only with colours.
+    term.send("echo plain-text\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    int row = row_with(term, "plain-text");
+    ASSERT_GT(row, 0);
+    if (c.colours) {
+      EXPECT_EQ(term.color_at(1, row), GREEN);
+    } else {
+      EXPECT_EQ(term.ansi_color_at(1, row), -1);
+    }
+  }
+}
+
+TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
+  TempDir dir;
+  dir.make_file("ONE.TXT", 1);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("echo started; sleep 600\r");
+  // Once the command writes, it has the terminal in its normal mode, where
+  // Ctrl-C is the interrupt.
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(3) == pad("started", 80); },
+                            "the command's first output"));
+  EXPECT_TRUE(term.in_line_mode());
+  term.send("\x03");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  EXPECT_TRUE(term.running());
+  term.send("x");
+  ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+  EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); },
+                            "a cleared command line"));
+  EXPECT_TRUE(term.running());
+}

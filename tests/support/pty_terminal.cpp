@@ -326,6 +326,14 @@ bool PtyTerminal::in_line_mode() const {
   return (mode.c_lflag & wanted) == wanted;
 }
 
+void PtyTerminal::set_line_mode() {
+  struct termios mode;
+  if (tcgetattr(master_, &mode) != 0) return;
+  mode.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  mode.c_iflag |= ICRNL | IXON;
+  tcsetattr(master_, TCSANOW, &mode);
+}
+
 void PtyTerminal::signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);
 }

@@ -14,6 +14,9 @@ struct VTerm;
 struct VTermScreen;
 struct VTermState;
 
+// How long a wait for the screen or for the program's end may take.
+constexpr int DEFAULT_WAIT_MS = 15000;
+
 // How to start the program.
 struct PtyOptions {
   int rows = 25;
@@ -43,12 +46,14 @@ class PtyTerminal {
   void send_key(const std::string& name);
 
   // Reads the program's output until pred holds or timeout_ms passed; fails
-  // with a dump of the screen that was seen.
+  // with a dump of the screen that was seen. The limits are generous: they
+  // only matter when a test fails, and a loaded machine running sanitized
+  // builds in parallel is slow.
   ::testing::AssertionResult wait_for(const std::function<bool()>& pred, const std::string& what,
-                                      int timeout_ms = 5000);
+                                      int timeout_ms = DEFAULT_WAIT_MS);
   // Waits until text stands anywhere on the screen (or on row, when given).
   ::testing::AssertionResult wait_for_text(const std::string& text, int row = 0,
-                                           int timeout_ms = 5000);
+                                           int timeout_ms = DEFAULT_WAIT_MS);
   // Reads output for a while without a condition (to let a repaint finish
   // after the condition that announced it).
   void settle(int ms = 100);
@@ -76,11 +81,14 @@ class PtyTerminal {
 
   // Waits for the program to end (reading its output meanwhile). Returns
   // its exit status, 128 + the signal when killed, or -1 on timeout.
-  int wait_exit(int timeout_ms = 5000);
+  int wait_exit(int timeout_ms = DEFAULT_WAIT_MS);
   bool running() const { return pid_ > 0; }
   // The terminal is in its normal line mode (canonical, echo, signals), as a
   // shell expects it.
   bool in_line_mode() const;
+  // Puts the terminal in its normal line mode, as a shell does when it takes
+  // the terminal back from a stopped program.
+  void set_line_mode();
   // Sends a signal to the program, as from another process.
   void signal(int sig);
 
