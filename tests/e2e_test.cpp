@@ -603,11 +603,15 @@ TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
   dir.make_file("ONE.TXT", 1);
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
-  term.send("echo started; sleep 600\r");
-  // Once the command writes, it has the terminal in its normal mode, where
-  // Ctrl-C is the interrupt.
-  ASSERT_TRUE(term.wait_for([&] { return term.row_text(3) == pad("started", 80); },
-                            "the command's first output"));
+  term.send("sleep 600\r");
+  // Once sleep runs, the terminal is in its normal mode, where Ctrl-C is the
+  // interrupt, and sleep has the default action for it.
+  ASSERT_TRUE(term.wait_for(
+      [&] {
+        std::vector<std::string> names = term.descendant_names();
+        return std::find(names.begin(), names.end(), "sleep") != names.end();
+      },
+      "the command running"));
   EXPECT_TRUE(term.in_line_mode());
   term.send("\x03");
   ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));

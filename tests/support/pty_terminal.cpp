@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -332,6 +333,25 @@ void PtyTerminal::set_line_mode() {
   mode.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
   mode.c_iflag |= ICRNL | IXON;
   tcsetattr(master_, TCSANOW, &mode);
+}
+
+std::vector<std::string> PtyTerminal::descendant_names() const {
+  std::vector<std::string> names;
+  if (pid_ <= 0) return names;
+  std::vector<std::string> pending = {std::to_string(pid_)};
+  while (!pending.empty()) {
+    std::string pid = pending.back();
+    pending.pop_back();
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    std::string child;
+    while (children >> child) {
+      std::ifstream comm("/proc/" + child + "/comm");
+      std::string name;
+      if (std::getline(comm, name)) names.push_back(name);
+      pending.push_back(child);
+    }
+  }
+  return names;
 }
 
 void PtyTerminal::signal(int sig) {

@@ -89,6 +89,8 @@ class PtyTerminal {
   // Puts the terminal in its normal line mode, as a shell does when it takes
   // the terminal back from a stopped program.
   void set_line_mode();
+  // The names (comm) of the program's child processes and theirs.
+  std::vector<std::string> descendant_names() const;
   // Sends a signal to the program, as from another process.
   void signal(int sig);
 
