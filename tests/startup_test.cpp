@@ -300,3 +300,50 @@ TEST_F(StartupTest, CtrlCDuringTheKeyLoopRepaintsAndContinues) {
   EXPECT_EQ(vp->row_text(command_row).substr(0, 9), "====> cb ");
   EXPECT_EQ(vp->cursor_x(), 8);
 }
+
+TEST_F(StartupTest, DefaultsBeforeTheProfile) {
+  // Left over from an earlier run, to be reset.
+  int2e_on = global_on = translate_on = keyboard101_on = quit_requested = 1;
+  slashoption_on = 0;
+  reserved_count = 2;
+  std::memcpy(reserved_text[0], "old", 4);
+  std::memcpy(last_prefix, "old", 4);
+  std::memcpy(retrieve_ring[3], "old", 4);
+  retrieve_index = 3;
+  insert_mode = 1;
+  init_defaults();
+
+  struct Value {
+    const char* name;
+    int actual;
+    int expected;
+  };
+  const Value values[] = {
+      {"screen_rows", screen_rows, 25},
+      {"command_row", command_row, 24},
+      {"last_file_row", last_file_row, 23},
+      {"cursor_col", cursor_col, 7},
+      {"cursor_row", cursor_row, 24},
+      {"insert_mode", insert_mode, 0},
+      {"int2e_on", int2e_on, 0},
+      {"global_on", global_on, 0},
+      {"translate_on", translate_on, 0},
+      {"keyboard101_on", keyboard101_on, 0},
+      {"quit_requested", quit_requested, 0},
+      {"slashoption_on", slashoption_on, 1},
+      {"reserved_count", reserved_count, 0},
+      {"retrieve_index", retrieve_index, 0},
+      {"color_arrow", color_arrow, MAGENTA},
+      {"color_cmdline", color_cmdline, WHITE},
+      {"color_cursormode", color_cursormode, LIGHTBLUE},
+      {"color_filearea", color_filearea, YELLOW},
+      {"color_header", color_header, WHITE},
+      {"color_reserved", color_reserved, GREEN},
+      {"color_status", color_status, RED},
+      {"color_working", color_working, WHITE + BLINK},
+  };
+  for (const Value& v : values) EXPECT_EQ(v.actual, v.expected) << v.name;
+  EXPECT_STREQ(reserved_text[0], "");
+  EXPECT_STREQ(last_prefix, "");
+  for (const char* slot : retrieve_ring) EXPECT_STREQ(slot, "");
+}
