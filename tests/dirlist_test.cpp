@@ -162,7 +162,7 @@ TEST_F(DirlistTest, EnterDirectoryTakesThePathAsItIs) {
       {home + "/back\\slash/", home + "/back\\slash", 0},
       {home + "/c:d/", home + "/c:d", 0},
       {home + "/a/b/", home + "/a/b", 0},
-      {"a\\b", "", 1},  // a typed specification would find a/b
+      {"a\\b", "", 1},  // a typed file specification would find a/b
       {home + "/missing/", "", 1},
   };
   for (const Case& c : cases) {

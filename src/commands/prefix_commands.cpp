@@ -223,7 +223,7 @@ void EXEC_ZENLO() {
     platform().bell();
     return;
   }
-  // The path is one found on disk, not a typed specification: a backslash
+  // The path is one found on disk, not a typed file specification: a backslash
   // or a colon in a name is part of it.
   enter_directory(path.c_str());
   REFRESH();

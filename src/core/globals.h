@@ -38,62 +38,62 @@ using EntryCompare = bool (*)(const FileEntry& a, const FileEntry& b);
 using KeyCode = int;
 
 // --- Tables and texts of the list ---
-extern FileEntry file_table[MAX_ENTRIES];       // listed entries in display order
-extern char line_table[MAX_ENTRIES][LINE_SIZE]; // display line of the entry at the same index
-extern char command_line[COMMAND_LINE_SIZE];    // text of the command line behind the arrow
+extern FileEntry file_table[MAX_ENTRIES];        // listed entries in display order
+extern char line_table[MAX_ENTRIES][LINE_SIZE];  // display line of the entry at the same index
+extern char command_line[COMMAND_LINE_SIZE];     // text of the command line behind the arrow
 
 // --- Directory list ---
-extern int file_count;          // valid entries in file_table, 0..512
-extern int status_file_count;   // "Files" on the status line: file_count at the end of the last scan
-extern uint64_t total_size;     // sum of the sizes of the listed entries that have not vanished
-extern char current_dir[PATH_SIZE];       // current directory, ending with '/'
-extern char file_pattern[PATTERN_SIZE];   // file name pattern (selection expression), upper case
-extern int scan_status;         // result of the last change of directory: 0 = success
-extern EntryCompare sort_compare;  // comparison of the last sort; nullptr = scan order
-extern int sort_by_name_next;   // next SNAMEEXT sorts by name (1) or by extension (0)
-extern int top_line;            // index of the entry shown on the first file row
+extern int file_count;         // valid entries in file_table, 0..512
+extern int status_file_count;  // "Files" on the status line: file_count at the end of the last scan
+extern uint64_t total_size;    // sum of the sizes of the listed entries that have not vanished
+extern char current_dir[PATH_SIZE];      // current directory, ending with '/'
+extern char file_pattern[PATTERN_SIZE];  // file name pattern (selection expression), upper case
+extern int scan_status;                  // result of the last change of directory: 0 = success
+extern EntryCompare sort_compare;        // comparison of the last sort; nullptr = scan order
+extern int sort_by_name_next;            // next SNAMEEXT sorts by name (1) or by extension (0)
+extern int top_line;                     // index of the entry shown on the first file row
 
 // --- Screen and cursor ---
-extern int screen_rows;         // text rows of the terminal
-extern int command_row;         // row of the command line, screen_rows - 1
-extern int last_file_row;       // last row available to the file area
-extern int last_listed_row;     // last row that shows an entry (2 when none)
-extern int cursor_col;          // cursor column, 1..79
-extern int cursor_row;          // cursor row
-extern int saved_col;           // position remembered by CURSORHOME and CURSORFLIP
+extern int screen_rows;      // text rows of the terminal
+extern int command_row;      // row of the command line, screen_rows - 1
+extern int last_file_row;    // last row available to the file area
+extern int last_listed_row;  // last row that shows an entry (2 when none)
+extern int cursor_col;       // cursor column, 1..79
+extern int cursor_row;       // cursor row
+extern int saved_col;        // position remembered by CURSORHOME and CURSORFLIP
 extern int saved_row;
-extern int insert_mode;         // 1 insert, 0 overstrike
+extern int insert_mode;                       // 1 insert, 0 overstrike
 extern char reserved_text[2][RESERVED_SIZE];  // texts of the RESERVED1 and RESERVED2 lines
-extern int reserved_count;      // reserved lines in use, 0..2
+extern int reserved_count;                    // reserved lines in use, 0..2
 
 // --- Colours: 0..15, +128 to blink ---
-extern int color_arrow;         // ARROW: the "====>" arrow
-extern int color_cmdline;       // CMDLINE: the command-line text
-extern int color_cursormode;    // CURSORMODE: the Insert/Overstrike indicator
-extern int color_filearea;      // FILEAREA: the display lines
-extern int color_header;        // HEADER: path and title on row 1
-extern int color_reserved;      // RESERVED: column titles and reserved lines
-extern int color_status;        // STATUS: the status text
-extern int color_working;       // WORKING: the WORKING indicator
+extern int color_arrow;       // ARROW: the "====>" arrow
+extern int color_cmdline;     // CMDLINE: the command-line text
+extern int color_cursormode;  // CURSORMODE: the Insert/Overstrike indicator
+extern int color_filearea;    // FILEAREA: the display lines
+extern int color_header;      // HEADER: path and title on row 1
+extern int color_reserved;    // RESERVED: column titles and reserved lines
+extern int color_status;      // STATUS: the status text
+extern int color_working;     // WORKING: the WORKING indicator
 
 // --- Keyboard, commands and switches ---
-extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of each key code
-extern KeyCode current_key;     // the key being dispatched
+extern KeyBinding key_bindings[KEY_CODES];         // function and argument text of each key code
+extern KeyCode current_key;                        // the key being dispatched
 extern char retrieve_ring[RING_SLOTS][RING_SIZE];  // last executed command lines, newest first
-extern int retrieve_index;      // ring slot that the next RETRIEVE shows
-extern char last_prefix[PREFIX_SIZE];  // the last prefix command, repeated by "="
-extern int quit_requested;      // QUIT was given; the key loop ends
-extern int translate_on;        // TRANSLATE: file names shown in lower case
-extern int global_on;           // GLOBAL: prefix commands looked for in the whole list
-extern int int2e_on;            // INT2E: host commands go to the resident shell
-extern int keyboard101_on;      // KEYBOARD101: Ctrl-C is a key, not the break request
-extern int slashoption_on;      // SLASHOPTION: the /D /N /E /T codes of prefix commands
+extern int retrieve_index;                         // ring slot that the next RETRIEVE shows
+extern char last_prefix[PREFIX_SIZE];              // the last prefix command, repeated by "="
+extern int quit_requested;                         // QUIT was given; the key loop ends
+extern int translate_on;                           // TRANSLATE: file names shown in lower case
+extern int global_on;       // GLOBAL: prefix commands looked for in the whole list
+extern int int2e_on;        // INT2E: host commands go to the resident shell
+extern int keyboard101_on;  // KEYBOARD101: Ctrl-C is a key, not the break request
+extern int slashoption_on;  // SLASHOPTION: the /D /N /E /T codes of prefix commands
 
 // --- Command result flags ---
-extern int screen_dirty;        // repaint the whole screen after the command
-extern int pause_pending;       // text was written on the plain screen; wait for a key first
-extern int area_dirty;          // repaint the file area after the command
-extern int list_moved;          // the command line moved or rebuilt the list
+extern int screen_dirty;   // repaint the whole screen after the command
+extern int pause_pending;  // text was written on the plain screen; wait for a key first
+extern int area_dirty;     // repaint the file area after the command
+extern int list_moved;     // the command line moved or rebuilt the list
 
 // Restores every variable above to its value at program load (all zero or
 // empty, sort_by_name_next 1), releasing any argument texts of bindings.

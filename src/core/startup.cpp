@@ -173,7 +173,7 @@ int run_zenlo(int argc, char** argv) {
 
   char spec[SPEC_JOIN_LIMIT + 1];
   join_program_words(argc, argv, spec);
-  // A specification that names only a directory keeps the pattern in force;
+  // A file specification that names only a directory keeps the pattern in force;
   // at start-up that is "*", so "zenlo src/" lists everything in src.
   copy_text(file_pattern, "*", sizeof file_pattern);
   set_file_spec(spec);

@@ -12,7 +12,7 @@
 void set_file_spec(char* spec);
 
 // Changes to exactly path, for a directory found on disk (current_dir and
-// a listed name): unlike a typed specification, a backslash or a colon in it
+// a listed name): unlike a typed file specification, a backslash or a colon in it
 // is part of a name. The pattern stays; otherwise like set_file_spec.
 void enter_directory(const char* path);
 

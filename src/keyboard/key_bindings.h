@@ -18,6 +18,6 @@ int key_function_index(const char* name);
 // The name of the first row with this function, or nullptr.
 const char* key_function_name(KeyFunction function);
 
-void init_key_bindings();  // clears all bindings, installs the defaults
-void key_loop();           // runs until quit_requested after a key
+void init_key_bindings();   // clears all bindings, installs the defaults
+void key_loop();            // runs until quit_requested after a key
 void free_key_arguments();  // releases every argument text

@@ -1,9 +1,9 @@
 // The screen layout and the painting of each area.
 #pragma once
 
-extern const char TITLE_TEXT[];          // 22 characters beginning " ZENLO 2.0"
-extern const char COLUMN_TITLES[];       // row 2
-extern const char WORKING_TEXT[];        // " ** WORKING ** "
+extern const char TITLE_TEXT[];     // 22 characters beginning " ZENLO 2.0"
+extern const char COLUMN_TITLES[];  // row 2
+extern const char WORKING_TEXT[];   // " ** WORKING ** "
 
 // Sets screen_rows and command_row from the terminal's height.
 void init_screen();

@@ -22,10 +22,10 @@ void next_word(char** cursor, char* word, size_t word_size);
 
 void reverse_text(char* text);   // reverses the characters in place
 void remove_blanks(char* text);  // removes every blank
-void trim_blanks(char* text);    // removes leading and trailing blanks, moving the rest to the start
+void trim_blanks(char* text);  // removes leading and trailing blanks, moving the rest to the start
 
-void upper_case(char* text);     // a..z to A..Z, nothing else changes
-void lower_case(char* text);     // A..Z to a..z, nothing else changes
+void upper_case(char* text);  // a..z to A..Z, nothing else changes
+void lower_case(char* text);  // A..Z to a..z, nothing else changes
 
 // The number at the start of a line: white space skipped, an optional sign,
 // the decimal digits up to the first other character, taken as a signed
