@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // 40 characters that show where each one went.
 const std::string MARKS = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
 

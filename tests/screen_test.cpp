@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // Entry i's display line: recognisable, 79 characters.
 std::string entry_text(int i) {
   char text[LINE_SIZE];

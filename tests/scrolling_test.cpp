@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string padded(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 std::string entry_text(int i) {
   char text[LINE_SIZE];
   snprintf(text, sizeof text, "          ENTRY%03d TXT", i);

@@ -21,4 +21,6 @@ constexpr int RING_SIZE = 81;            // a retrieve_ring slot: 80 characters 
 constexpr int PREFIX_SIZE = 81;          // last_prefix and a command text
 constexpr int WORD_SIZE = 80;            // a command word: 79 characters + NUL
 constexpr int KEY_CODES = 512;           // KeyCode 0..511
+constexpr int COMMAND_COL = 7;           // first column of the command-line text
+constexpr int MIN_SCREEN_ROWS = 5;       // the fewest rows the layout can be drawn on
 constexpr int SPEC_JOIN_LIMIT = 119;     // the joined words of the program's command line

@@ -1,5 +1,7 @@
 #include "platform/terminal_platform.h"
 
+#include "core/limits.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -371,7 +373,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     }
     return fail("unknown terminal type '" + shown + "'");
   }
-  if (LINES < 5) {
+  if (LINES < MIN_SCREEN_ROWS) {
     endwin();
     delscreen(screen);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);

@@ -9,7 +9,6 @@
 #include "textutil/strings.h"
 
 namespace {
-constexpr int COMMAND_COL = 7;
 constexpr int LAST_COL = 79;
 constexpr int FIRST_FILE_ROW = 3;
 constexpr int FILE_LINE_LIMIT = 79;

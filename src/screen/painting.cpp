@@ -18,12 +18,10 @@ static_assert(sizeof COLUMN_TITLES - 1 == 54, "the column titles are 54 characte
 static_assert(sizeof WORKING_TEXT - 1 == 15, "the indicator covers columns 33..47");
 
 namespace {
-constexpr int MIN_SCREEN_ROWS = 5;
 constexpr int HEADER_WIDTH = 78;
 constexpr int TITLE_COL = 59;
 constexpr int WORKING_COL = 33;
 constexpr int STATUS_COL = 15;
-constexpr int COMMAND_COL = 7;
 
 // Start-up refuses terminals below the minimum; a later resize can still
 // report fewer rows, and the layout is kept whole rather than folded.

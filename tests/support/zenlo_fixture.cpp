@@ -139,3 +139,8 @@ std::string key_bytes(const std::string& name, int terminal, int which) {
   ADD_FAILURE() << "no key named " << name;
   return {};
 }
+
+std::string padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}

@@ -58,5 +58,8 @@ struct KeyRow {
 };
 const std::vector<KeyRow>& key_rows();
 
+// Text padded with blanks, or cut, to width characters.
+std::string padded(std::string text, size_t width);
+
 // Turns "\x1b[A"-style escapes of keys.tsv into bytes.
 std::string unescape_bytes(const std::string& text);
