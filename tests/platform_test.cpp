@@ -95,6 +95,18 @@ TEST_F(HostCommandTest, CapturesOutputAndErrorOfACommand) {
   EXPECT_EQ(vp->commands_resident, std::vector<bool>{false});
 }
 
+TEST_F(HostCommandTest, RecordsWithoutRunningWhenAsked) {
+  TempDir dir;
+  const std::string marker = dir.file("ran");
+  vp->run_host_commands = false;
+  vp->run_command(("touch " + marker).c_str());
+  vp->run_resident_command(("touch " + marker).c_str());
+  EXPECT_EQ(vp->commands_run, (std::vector<std::string>{"touch " + marker, "touch " + marker}));
+  EXPECT_EQ(vp->commands_resident, (std::vector<bool>{false, true}));
+  EXPECT_NE(access(marker.c_str(), F_OK), 0);
+  EXPECT_EQ(vp->plain, "");
+}
+
 struct ResidentCase {
   const char* what;
   std::vector<std::string> before;  // run first, output ignored

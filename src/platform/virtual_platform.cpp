@@ -155,6 +155,7 @@ bool VirtualPlatform::take_resize() {
 void VirtualPlatform::run_command(const char* text) {
   commands_run.emplace_back(text);
   commands_resident.push_back(false);
+  if (!run_host_commands) return;
   if (*text == '\0') {
     const char* shell = std::getenv("SHELL");
     if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
@@ -169,6 +170,7 @@ void VirtualPlatform::run_command(const char* text) {
 void VirtualPlatform::run_resident_command(const char* text) {
   commands_run.emplace_back(text);
   commands_resident.push_back(true);
+  if (!run_host_commands) return;
   if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
   resident_->run(text, &plain);
 }

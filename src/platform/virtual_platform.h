@@ -1,7 +1,7 @@
 // The virtual side of the platform, for tests: a grid of cells with colours,
 // a cursor with its shape, a transcript of the plain screen, a queue of
 // input bytes, and host commands run by the real /bin/sh with their output
-// captured into the transcript.
+// captured into the transcript (or, for fuzzing, only recorded).
 #pragma once
 
 #include <deque>
@@ -64,6 +64,7 @@ class VirtualPlatform : public Platform {
   long chars_written = 0;                 // cells written by write_text and write_char
   std::vector<std::string> commands_run;  // every host command text, in order
   std::vector<bool> commands_resident;    // whether each went to the resident shell
+  bool run_host_commands = true;          // false: host commands are recorded, never run
 
  private:
   struct Cell {
