@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -432,3 +433,56 @@ TEST_F(EditingTest, EditsOutsideTheTableAreIgnored) {
 }
 
 }  // namespace
+
+// Which columns count as typed, through edits that move text about. A
+// script types its characters at the cursor; "@n" puts the cursor on column
+// n, "^" switches insert mode, "<" is BACKSPACE, ">" DELETE, "|" CLREOL.
+TEST_F(EditingTest, TypedMarksMoveWithTheText) {
+  struct {
+    const char* script;
+    const char* marks;  // columns 1..24: '#' typed
+  } cases[] = {
+      {"rm", "##......................"},
+      {"@11FILE", "..........####.........."},  // equal to what was there: typed
+      {"^ab", "##......................"},
+      {"@5xy@1^ab", "##....##................"},
+      {"ls@3>>", "##......................"},
+      {"ls@1^>", "#......................."},
+      {"@5abc@1^>>", "..###..................."},
+      {"@5abc@4^<", "...###.................."},
+      {"abc@3<", "#.#....................."},  // overstrike: the blank is no text
+      {"abcdef@3|", "##......................"},
+      {"@78xy@1^zzz", "###....................."},  // pushed off the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    show_list(10);
+    insert_mode = 0;
+    put_cursor(1, 4);
+    for (const char* p = c.script; *p != '\0'; ++p) {
+      if (*p == '@') {
+        char* end;
+        put_cursor(static_cast<int>(strtol(p + 1, &end, 10)), 4);
+        p = end - 1;
+      } else if (*p == '^') {
+        CURSORTOGGLE();
+      } else if (*p == '<') {
+        BACKSPACE();
+      } else if (*p == '>') {
+        DELETE();
+      } else if (*p == '|') {
+        CLREOL();
+      } else {
+        type_char(*p);
+      }
+    }
+    std::string marks;
+    for (int k = 0; k < 24; ++k) marks += line_typed[1][k] ? '#' : '.';
+    EXPECT_EQ(marks, c.marks);
+    for (int k = 24; k < LINE_SIZE; ++k) EXPECT_FALSE(line_typed[1][k]) << k;
+    EXPECT_FALSE(line_typed[0][0]);
+    put_cursor(1, 4);
+    RESETLINE();
+    for (int k = 0; k < LINE_SIZE; ++k) ASSERT_FALSE(line_typed[1][k]) << k;
+  }
+}

@@ -289,7 +289,7 @@ TEST_F(InterpreterTest, TwoOutputsOfOneExecuteShareOneScreenAndOnePause) {
     SCOPED_TRACE(c.line);
     rebuild_lines();
     paint_screen();
-    std::memcpy(line_table[line], "echo pre", 8);
+    type_over(line, 1, "echo pre");
     vp->type_bytes("x");
     const int clears = vp->plain_clears;
     execute(c.line);
@@ -335,7 +335,7 @@ TEST_F(InterpreterTest, PrefixCommandsRunUnlessTheListMovedOrGlobalIsOn) {
     top_line = 0;
     paint_screen();
     const int line = index_of("f01");
-    std::memcpy(line_table[line], "echo pre", 8);
+    type_over(line, 1, "echo pre");
     vp->commands_run.clear();
     if (c.prefix_runs) vp->type_bytes("x");
     execute(c.line);
@@ -392,7 +392,7 @@ TEST_F(InterpreterTest, ExecuteKeepsTheCursorRowWhenTheScreenWasRepainted) {
 
 TEST_F(InterpreterTest, QuitEndsExecuteWithoutRepaintOrClearing) {
   list_files(3);
-  std::memcpy(line_table[index_of("f01")], "echo pre", 8);
+  type_over(index_of("f01"), 1, "echo pre");
   const long written = vp->chars_written;
   const int clears = vp->screen_clears;
   execute("  quit  ");
@@ -456,7 +456,7 @@ TEST_F(InterpreterTest, CmndRepaintsOnlyWhatItsCommandLeftAndRunsNoPrefixCommand
     top_line = 0;
     rebuild_lines();
     paint_screen();
-    std::memcpy(line_table[line], "echo pre", 8);
+    type_over(line, 1, "echo pre");
     std::free(key_bindings[key].argument);
     key_bindings[key] = KeyBinding{CMND, strdup(c.argument)};
     current_key = key;

@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "screen/editing.h"
 #include "screen/painting.h"
 #include "support/zenlo_fixture.h"
 
@@ -44,15 +45,6 @@ void set_entry(int index, const char* name, uint8_t attribute = ATTR_ARCHIVE) {
   entry = FileEntry{};
   entry.attribute = attribute;
   std::strcpy(entry.name, name);
-}
-
-// Writes text over the line from column col (1-based), as typing in
-// overstrike mode does.
-void type_over(int index, int col, const std::string& text) {
-  char* line = line_table[index];
-  size_t len = std::strlen(line);
-  for (size_t i = 0; i < text.size(); ++i) line[col - 1 + i] = text[i];
-  if (col - 1 + text.size() > len) line[col - 1 + text.size()] = '\0';
 }
 
 std::string fresh_line(int index) {
@@ -211,10 +203,11 @@ TEST_F(PrefixTest, FindsTheTypedCommand) {
       {1, "echo", "echo " + full},
       {4, "echo  ", "echo " + full},
       {1, "echo /", "echo " + full},
-      // Running over the name: the text up to the rightmost changed column.
+      // Running over the name: everything typed, up to its last column.
       {1, "echo / DONE", "echo " + full + " DONE"},
-      // Col 12 still holds the name's own E, so the command stops before it.
-      {1, "echo / ABCDE", "echo " + full + " ABCD"},
+      // Col 12 holds the name's own E: typed over, it still counts.
+      {1, "echo / ABCDE", "echo " + full + " ABCDE"},
+      {1, "echo / /N", "echo " + full + " README."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -230,6 +223,48 @@ TEST_F(PrefixTest, FindsTheTypedCommand) {
     EXPECT_EQ(shown(i), "*" + fresh_line(i).substr(1));
     EXPECT_EQ(screen_dirty, 1);
   }
+}
+
+// Typed through the editing keys: only the typed columns form the command,
+// wherever an edit moved Zenlo's own text (the name, the long name at
+// column 60), and a typed character equal to the one under it counts.
+TEST_F(PrefixTest, OnlyTypedColumnsRun) {
+  const std::string hostile = "a;touch PWNED3;.txt";
+  dir.make_file(hostile);
+  dir.make_file("photo.jpg");
+  dir.make_file("README.TXT");
+  list(dir.path());
+  const std::string here = current_dir;
+  struct {
+    const char* name;
+    bool insert;
+    const char* typed;
+    int delete_at;  // column of one DELETE afterwards, 0 for none
+    std::string runs;
+  } cases[] = {
+      {"a;touch PWNED3;.txt", true, "echo", 0, "echo '" + here + hostile + "'"},
+      {"a;touch PWNED3;.txt", false, "ls", 75, "ls '" + here + hostile + "'"},
+      {"photo.jpg", false, "echo / backup", 0, "echo " + here + "photo.jpg backup"},
+      {"README.TXT", false, "echo / A:\\SAVE\\", 0, "echo " + here + "README.TXT A:\\SAVE\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rebuild_lines();
+    vp->commands_run.clear();
+    insert_mode = c.insert ? 1 : 0;
+    cursor_row = 3 + index_of(c.name);
+    cursor_col = 1;
+    for (const char* p = c.typed; *p != '\0'; ++p) type_char(*p);
+    if (c.delete_at != 0) {
+      cursor_col = c.delete_at;
+      DELETE();
+    }
+    process_prefix_commands();
+    ASSERT_EQ(vp->commands_run.size(), 1u);
+    EXPECT_EQ(vp->commands_run[0], c.runs);
+    EXPECT_STREQ(last_prefix, c.typed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("PWNED3")));
 }
 
 TEST_F(PrefixTest, LinesWithoutACommandRunNothing) {

@@ -30,13 +30,17 @@ bool cmd_field_blank(const char* line) {
   return true;
 }
 
-// Copies text over the first columns of line without its terminator, so the
-// rest of the line stays; nothing goes beyond the line's 80 characters.
-void overlay_text(char* line, const char* text) {
+// Copies text over the first columns of line index without its terminator,
+// so the rest of the line stays; nothing goes beyond the line's 80
+// characters. The text counts as typed: it is the user's own (a key's
+// argument, a recalled command).
+void put_user_text(int index, const char* text) {
+  char* line = line_table[index];
   size_t n = std::min(std::strlen(text), static_cast<size_t>(LINE_MAX_CHARS));
   size_t old_len = std::strlen(line);
   std::memcpy(line, text, n);
   if (n > old_len) line[n] = '\0';
+  std::fill(line_typed[index], line_typed[index] + n, true);
 }
 
 // A shell word starts after white space or an operator; a piece placed there
@@ -46,27 +50,22 @@ bool at_word_start(const std::string& out) {
   return std::strchr(" \t\n;&|()<>", out.back()) != nullptr;
 }
 
-// The command text typed on line index, or false when the line equals its
-// fresh form (blanks at the ends aside).
-bool typed_command(int index, char* command_text) {
-  char typed[LINE_SIZE];
-  char fresh[LINE_SIZE];
-  copy_text(typed, line_table[index], sizeof typed);
-  format_entry_line(fresh, index);
-  // Reading both from their right ends finds the rightmost typed character.
-  reverse_text(typed);
-  reverse_text(fresh);
-  trim_blanks(typed);
-  trim_blanks(fresh);
-  int d = first_difference(typed, fresh);
-  if (d == 0) return false;
-
-  copy_text(command_text, line_table[index], PREFIX_SIZE);
+// The command text typed on line index: its typed columns from the first to
+// the last, any column between them that was not typed read as a blank,
+// without blanks at the ends. Empty when nothing was typed.
+void typed_command(int index, char* command_text) {
+  const char* line = line_table[index];
+  const bool* typed = line_typed[index];
+  int length = static_cast<int>(std::strlen(line));
+  int first = 0;
+  while (first < length && !typed[first]) ++first;
+  int last = length - 1;
+  while (last >= first && !typed[last]) --last;
+  int n = 0;
+  for (int k = first; k <= last && n < PREFIX_SIZE - 1; ++k)
+    command_text[n++] = typed[k] ? line[k] : ' ';
+  command_text[n] = '\0';
   trim_blanks(command_text);
-  int length = static_cast<int>(std::strlen(command_text));
-  int keep = length - d + 1;
-  command_text[std::max(keep, 0)] = '\0';
-  return true;
 }
 
 void run_line(int index) {
@@ -75,16 +74,20 @@ void run_line(int index) {
 
   const FileEntry& entry = file_table[index];
   char command_text[PREFIX_SIZE];
-  if (!typed_command(index, command_text) || is_parent(entry) || is_vanished(entry)) {
-    format_entry_line(line, index);
+  typed_command(index, command_text);
+  // The run mark is Zenlo's, not typed: a line that holds it and nothing
+  // typed stays as it is.
+  if (command_text[0] == '\0' && line[0] == '*' && !line_typed[index][0]) return;
+  if (command_text[0] == '\0' || is_parent(entry) || is_vanished(entry)) {
+    rebuild_line(index);
     area_dirty = 1;
     return;
   }
 
   if (std::strcmp(command_text, "*") == 0) return;
   if (std::strcmp(command_text, "?") == 0) {
-    format_entry_line(line, index);
-    overlay_text(line, last_prefix);
+    rebuild_line(index);
+    put_user_text(index, last_prefix);
     area_dirty = 1;
     return;
   }
@@ -96,7 +99,7 @@ void run_line(int index) {
   run_host_command(expanded.data());
 
   refresh_entry(index);
-  format_entry_line(line, index);
+  rebuild_line(index);
   area_dirty = 1;
   line[0] = '*';
 }
@@ -196,8 +199,8 @@ int entry_under_cursor() {
 void put_argument_and_execute(int index) {
   const char* argument = nullptr;
   if (current_key >= 0 && current_key < KEY_CODES) argument = key_bindings[current_key].argument;
-  format_entry_line(line_table[index], index);
-  overlay_text(line_table[index], argument != nullptr ? argument : "");
+  rebuild_line(index);
+  put_user_text(index, argument != nullptr ? argument : "");
   EXECUTE();
 }
 

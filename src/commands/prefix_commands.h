@@ -5,9 +5,10 @@
 
 // Runs the command typed on each listed line (every line with GLOBAL on),
 // in list order: the line is re-read and rebuilt with the run mark '*' in
-// column 1. Lines equal to their fresh form, the ".." line and vanished
-// entries are rebuilt and run nothing; "*" is passed over, "=" repeats
-// last_prefix, "?" puts it back on the line.
+// column 1. The command is the text of the line's typed columns (see
+// line_typed), never what Zenlo wrote there. Lines with nothing typed, the
+// ".." line and vanished entries are rebuilt and run nothing; "*" is passed
+// over, "=" repeats last_prefix, "?" puts it back on the line as typed text.
 void process_prefix_commands();
 
 // Expands the / codes of a command text for entry index into the command

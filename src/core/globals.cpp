@@ -5,6 +5,7 @@
 
 FileEntry file_table[MAX_ENTRIES];
 char line_table[MAX_ENTRIES][LINE_SIZE];
+bool line_typed[MAX_ENTRIES][LINE_SIZE];
 char command_line[COMMAND_LINE_SIZE];
 
 int file_count;
@@ -62,6 +63,7 @@ void reset_globals() {
   }
   std::memset(file_table, 0, sizeof file_table);
   std::memset(line_table, 0, sizeof line_table);
+  std::memset(line_typed, 0, sizeof line_typed);
   std::memset(command_line, 0, sizeof command_line);
 
   file_count = 0;

@@ -40,7 +40,13 @@ using KeyCode = int;
 // --- Tables and texts of the list ---
 extern FileEntry file_table[MAX_ENTRIES];        // listed entries in display order
 extern char line_table[MAX_ENTRIES][LINE_SIZE];  // display line of the entry at the same index
-extern char command_line[COMMAND_LINE_SIZE];     // text of the command line behind the arrow
+// Which columns of each display line hold text the user put there: typed,
+// or placed by EXEC, EXEC/ZENLO or a "?" recall. line_typed[i][k] belongs to
+// line_table[i][k]; editing moves the marks with the text, and a rebuild of
+// the line clears them. Only marked columns can form a prefix command, so
+// text that Zenlo wrote (a name, a size) never runs as one.
+extern bool line_typed[MAX_ENTRIES][LINE_SIZE];
+extern char command_line[COMMAND_LINE_SIZE];  // text of the command line behind the arrow
 
 // --- Directory list ---
 extern int file_count;         // valid entries in file_table, 0..512

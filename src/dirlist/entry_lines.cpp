@@ -114,7 +114,13 @@ void format_entry_line(char* dest, int index) {
   memcpy(dest, line, LINE_LENGTH + 1);
 }
 
+void rebuild_line(int index) {
+  format_entry_line(line_table[index], index);
+  memset(line_typed[index], 0, sizeof line_typed[index]);
+}
+
 void rebuild_lines() {
+  memset(line_typed, 0, sizeof line_typed);
   if (file_count > 0) {
     for (int i = 0; i < file_count; ++i) format_entry_line(line_table[i], i);
   } else {

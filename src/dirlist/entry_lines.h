@@ -10,7 +10,12 @@ void format_entry_line(char* dest, int index);
 void format_date_text(char* dest, uint16_t date);  // 14 characters
 void format_time_text(char* dest, uint16_t time);  // 11 characters
 
-// Rebuilds every display line (or the no-files line); top_line becomes 0.
+// Rebuilds the display line of entry index from its entry; nothing on it
+// counts as typed any more.
+void rebuild_line(int index);
+
+// Rebuilds every display line (or the no-files line) and clears every typed
+// mark; top_line becomes 0.
 void rebuild_lines();
 
 extern const char NO_FILES_TEXT[];  // "          ** No files match search criteria **"

@@ -17,6 +17,7 @@ constexpr int FILE_LINE_LIMIT = 79;
 // null when the cursor's row maps to no line of line_table.
 struct EditLine {
   char* text;
+  bool* typed;      // the typed marks of a display line; null on the command line
   int first_col;    // screen column of text[0]
   int limit;        // insert keeps at most limit + 1 characters
   int clear_width;  // CLREOL pads to this
@@ -32,16 +33,23 @@ int first_col() { return on_command_row() ? COMMAND_COL : 1; }
 int line_index() { return top_line + cursor_row - FIRST_FILE_ROW; }
 
 EditLine edit_line() {
-  EditLine line{nullptr, 1, FILE_LINE_LIMIT, LINE_LENGTH, color_filearea};
+  EditLine line{nullptr, nullptr, 1, FILE_LINE_LIMIT, LINE_LENGTH, color_filearea};
   if (on_command_row()) {
-    line = {command_line, COMMAND_COL, COMMAND_CLEAR_WIDTH, COMMAND_CLEAR_WIDTH, color_cmdline};
+    line = {command_line,        nullptr,      COMMAND_COL, COMMAND_CLEAR_WIDTH,
+            COMMAND_CLEAR_WIDTH, color_cmdline};
   } else {
     int index = line_index();
-    if (index >= 0 && index < MAX_ENTRIES) line.text = line_table[index];
+    if (index >= 0 && index < MAX_ENTRIES) {
+      line.text = line_table[index];
+      line.typed = line_typed[index];
+    }
   }
   // A column off the editable ones (before the first CURSORHOME) has no
   // character position in the text.
-  if (cursor_col < line.first_col || cursor_col > LAST_COL) line.text = nullptr;
+  if (cursor_col < line.first_col || cursor_col > LAST_COL) {
+    line.text = nullptr;
+    line.typed = nullptr;
+  }
   return line;
 }
 
@@ -62,12 +70,18 @@ void rewrite(const EditLine& line) {
   put_text_at(line.first_col, cursor_row, line.text);
 }
 
-// Removes the character at pos, moving the rest left; the length stays.
-void close_gap(char* text, int pos) {
+// Removes the character at pos, moving the rest left; the length stays. The
+// typed marks move with their characters.
+void close_gap(const EditLine& line, int pos) {
+  char* text = line.text;
   int len = static_cast<int>(strlen(text));
   if (pos >= len) return;
   memmove(text + pos, text + pos + 1, static_cast<size_t>(len - pos - 1));
   text[len - 1] = ' ';
+  if (line.typed != nullptr) {
+    memmove(line.typed + pos, line.typed + pos + 1, static_cast<size_t>(len - pos - 1));
+    line.typed[len - 1] = false;
+  }
 }
 
 // Vertical moves never leave the cursor left of the command line's text.
@@ -93,10 +107,19 @@ void type_char(int ch) {
       memmove(text + pos + 1, text + pos, static_cast<size_t>(n - pos));
       text[pos] = static_cast<char>(ch);
       text[n + 1] = '\0';
-      rewrite(line);
+      if (line.typed != nullptr) {
+        memmove(line.typed + pos + 1, line.typed + pos, static_cast<size_t>(n - pos));
+        line.typed[n + 1] = false;
+      }
     } else {
       if (text[pos] == '\0') text[pos + 1] = '\0';
       text[pos] = static_cast<char>(ch);
+    }
+    // Typed even when it equals the character it replaced.
+    if (line.typed != nullptr) line.typed[pos] = true;
+    if (insert_mode) {
+      rewrite(line);
+    } else {
       platform().set_text_color(line.color);
       platform().move_cursor(cursor_col, cursor_row);
       platform().write_char(ch);
@@ -210,9 +233,10 @@ void BACKSPACE() {
   if (line.text != nullptr) {
     int pos = cursor_pos(line) - 1;
     if (insert_mode) {
-      close_gap(line.text, pos);
+      close_gap(line, pos);
     } else if (pos < static_cast<int>(strlen(line.text))) {
       line.text[pos] = ' ';
+      if (line.typed != nullptr) line.typed[pos] = false;
     }
     rewrite(line);
   }
@@ -222,7 +246,7 @@ void BACKSPACE() {
 void DELETE() {
   EditLine line = edit_line();
   if (line.text != nullptr) {
-    close_gap(line.text, cursor_pos(line));
+    close_gap(line, cursor_pos(line));
     rewrite(line);
   }
   place_cursor();
@@ -234,6 +258,8 @@ void CLREOL() {
     int pos = cursor_pos(line);
     if (pos < static_cast<int>(strlen(line.text))) line.text[pos] = '\0';
     pad_right(line.text, line.clear_width);
+    if (line.typed != nullptr)
+      memset(line.typed + pos, 0, static_cast<size_t>(LINE_SIZE - pos) * sizeof(bool));
     rewrite(line);
   }
   place_cursor();
@@ -252,8 +278,9 @@ void RESETLINE() {
         // line, which would otherwise give way to a stale entry's line.
         copy_text(line_table[0], NO_FILES_TEXT, LINE_SIZE);
         pad_right(line_table[0], LINE_LENGTH);
+        memset(line_typed[0], 0, sizeof line_typed[0]);
       } else {
-        format_entry_line(line_table[index], index);
+        rebuild_line(index);
       }
       platform().set_text_color(color_filearea);
       put_text_at(1, cursor_row, line_table[index]);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,4 +144,15 @@ std::string key_bytes(const std::string& name, int terminal, int which) {
 std::string padded(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+void type_over(int index, int col, const std::string& text) {
+  char* line = line_table[index];
+  size_t len = std::strlen(line);
+  size_t start = static_cast<size_t>(col - 1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    line[start + i] = text[i];
+    line_typed[index][start + i] = true;
+  }
+  if (start + text.size() > len) line[start + text.size()] = '\0';
 }

@@ -63,3 +63,7 @@ std::string padded(std::string text, size_t width);
 
 // Turns "\x1b[A"-style escapes of keys.tsv into bytes.
 std::string unescape_bytes(const std::string& text);
+
+// Writes text over display line index from column col (1-based) and marks it
+// typed, as typing it in overstrike mode does.
+void type_over(int index, int col, const std::string& text);
