@@ -2,15 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "commands/interpreter.h"
 #include "commands/prefix_commands.h"
 #include "dirlist/sorting.h"
+#include "keyboard/key_codes.h"
 #include "keyboard/read_key.h"
 #include "screen/editing.h"
 #include "screen/scrolling.h"
 
-const KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
+constexpr KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
     {"BACKSPACE", BACKSPACE},
     {"BACKTAB", BACKTAB},
     {"BOTTOM", BOTTOM},
@@ -50,7 +52,34 @@ const KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
     {"NULL", nullptr},
 };
 
-static_assert(sizeof(key_functions) / sizeof(key_functions[0]) == KEY_FUNCTION_ROWS + 1);
+namespace {
+
+// A lost row leaves the bound padded with empty rows, so the end row would
+// not be where KEY_FUNCTION_ROWS says. (Whether a function is null cannot be
+// asked at compile time in a sanitizer build; the names tell enough.)
+constexpr bool function_rows_sound() {
+  for (int i = 0; i < KEY_FUNCTION_ROWS; ++i) {
+    const KeyFunctionRow& row = key_functions[i];
+    if (row.name == nullptr || *row.name == '\0') return false;
+  }
+  return key_functions[KEY_FUNCTION_ROWS].name != nullptr &&
+         std::string_view(key_functions[KEY_FUNCTION_ROWS].name) == "NULL" &&
+         key_functions[KEY_FUNCTION_ROWS].function == nullptr;
+}
+
+constexpr bool function_names_unique() {
+  for (int i = 0; i <= KEY_FUNCTION_ROWS; ++i) {
+    for (int j = i + 1; j <= KEY_FUNCTION_ROWS; ++j) {
+      if (std::string_view(key_functions[i].name) == key_functions[j].name) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(function_rows_sound(), "a row without a name, or the end row misplaced");
+static_assert(function_names_unique(), "a key function name is written twice");
+
+}  // namespace
 
 int key_function_index(const char* name) {
   if (name == nullptr) return -1;
@@ -84,31 +113,31 @@ struct DefaultBinding {
 };
 
 const DefaultBinding default_bindings[] = {
-    {328, CURSORUP},      // UP
-    {336, CURSORDOWN},    // DOWN
-    {331, CURSORLEFT},    // LEFT
-    {333, CURSORRIGHT},   // RIGHT
-    {338, CURSORTOGGLE},  // INSERT
-    {339, DELETE},        // DEL
-    {327, HOME},          // HOME
-    {335, END},           // END
-    {329, PAGEUP},        // PGUP
-    {337, PAGEDOWN},      // PGDN
-    {373, CLREOL},        // C_END
-    {388, TOP},           // C_PGUP
-    {374, BOTTOM},        // C_PGDN
-    {316, REFRESH},       // F2
-    {317, QUIT},          // F3
-    {318, SDATE},         // F4
-    {319, SNAMEEXT},      // F5
-    {320, SSIZE},         // F6
-    {321, PAGEUP},        // F7
-    {322, PAGEDOWN},      // F8
-    {27, RESETLINE},      // ESCAPE
-    {8, BACKSPACE},       // BKSP
-    {13, EXECUTE},        // ENTER
-    {9, TAB},             // TAB
-    {271, BACKTAB},       // S_TAB
+    {key_code::UP, CURSORUP},
+    {key_code::DOWN, CURSORDOWN},
+    {key_code::LEFT, CURSORLEFT},
+    {key_code::RIGHT, CURSORRIGHT},
+    {key_code::INSERT, CURSORTOGGLE},
+    {key_code::DEL, DELETE},
+    {key_code::HOME, HOME},
+    {key_code::END, END},
+    {key_code::PGUP, PAGEUP},
+    {key_code::PGDN, PAGEDOWN},
+    {key_code::C_END, CLREOL},
+    {key_code::C_PGUP, TOP},
+    {key_code::C_PGDN, BOTTOM},
+    {key_code::F2, REFRESH},
+    {key_code::F3, QUIT},
+    {key_code::F4, SDATE},
+    {key_code::F5, SNAMEEXT},
+    {key_code::F6, SSIZE},
+    {key_code::F7, PAGEUP},
+    {key_code::F8, PAGEDOWN},
+    {key_code::ESCAPE, RESETLINE},
+    {key_code::BKSP, BACKSPACE},
+    {key_code::ENTER, EXECUTE},
+    {key_code::TAB, TAB},
+    {key_code::S_TAB, BACKTAB},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "keyboard/key_codes.h"
 #include "keyboard/key_names.h"
 
 namespace {
@@ -12,14 +13,6 @@ constexpr int SHIFT = 1;
 constexpr int ALT = 2;
 constexpr int CTRL = 4;
 
-constexpr KeyCode ESCAPE_CODE = 27;
-constexpr KeyCode A_ESC_CODE = 257;
-constexpr KeyCode C_AT_CODE = 259;
-constexpr KeyCode A_BKSP_CODE = 270;
-constexpr KeyCode A_O_CODE = 280;
-constexpr KeyCode A_LBRACKET_CODE = 282;
-constexpr KeyCode A_ENTER_CODE = 284;
-constexpr KeyCode A_TAB_CODE = 421;
 constexpr KeyCode BLANK = 32;
 
 // A key as a sequence reports it, with the codes of its named forms
@@ -61,32 +54,32 @@ enum Base {
 };
 
 const KeyForms base_forms[] = {
-    {328, 0, 397, 408},               // UP
-    {336, 0, 401, 416},               // DOWN
-    {333, 0, 372, 413},               // RIGHT
-    {331, 0, 371, 411},               // LEFT
-    {327, 0, 375, 407},               // HOME
-    {335, 0, 373, 415},               // END
-    {338, 0, 402, 418},               // INSERT
-    {339, 0, 403, 419},               // DEL
-    {329, 0, 388, 409},               // PGUP
-    {337, 0, 374, 417},               // PGDN
-    {315, 340, 350, 360},             // F1
-    {316, 341, 351, 361},             // F2
-    {317, 342, 352, 362},             // F3
-    {318, 343, 353, 363},             // F4
-    {319, 344, 354, 364},             // F5
-    {320, 345, 355, 365},             // F6
-    {321, 346, 356, 366},             // F7
-    {322, 347, 357, 367},             // F8
-    {323, 348, 358, 368},             // F9
-    {324, 349, 359, 369},             // F10
-    {389, 391, 393, 395},             // F11
-    {390, 392, 394, 396},             // F12
-    {9, 271, 404, A_TAB_CODE},        // TAB
-    {13, 0, 0, A_ENTER_CODE},         // ENTER
-    {ESCAPE_CODE, 0, 0, A_ESC_CODE},  // ESCAPE
-    {8, 0, 0, A_BKSP_CODE},           // BKSP
+    {key_code::UP, 0, key_code::C_UP, key_code::A_UP},
+    {key_code::DOWN, 0, key_code::C_DOWN, key_code::A_DOWN},
+    {key_code::RIGHT, 0, key_code::C_RIGHT, key_code::A_RIGHT},
+    {key_code::LEFT, 0, key_code::C_LEFT, key_code::A_LEFT},
+    {key_code::HOME, 0, key_code::C_HOME, key_code::A_HOME},
+    {key_code::END, 0, key_code::C_END, key_code::A_END},
+    {key_code::INSERT, 0, key_code::C_INSERT, key_code::A_INS},
+    {key_code::DEL, 0, key_code::C_DEL, key_code::A_DEL},
+    {key_code::PGUP, 0, key_code::C_PGUP, key_code::A_PGUP},
+    {key_code::PGDN, 0, key_code::C_PGDN, key_code::A_PGDN},
+    {key_code::F1, key_code::S_F1, key_code::C_F1, key_code::A_F1},
+    {key_code::F2, key_code::S_F2, key_code::C_F2, key_code::A_F2},
+    {key_code::F3, key_code::S_F3, key_code::C_F3, key_code::A_F3},
+    {key_code::F4, key_code::S_F4, key_code::C_F4, key_code::A_F4},
+    {key_code::F5, key_code::S_F5, key_code::C_F5, key_code::A_F5},
+    {key_code::F6, key_code::S_F6, key_code::C_F6, key_code::A_F6},
+    {key_code::F7, key_code::S_F7, key_code::C_F7, key_code::A_F7},
+    {key_code::F8, key_code::S_F8, key_code::C_F8, key_code::A_F8},
+    {key_code::F9, key_code::S_F9, key_code::C_F9, key_code::A_F9},
+    {key_code::F10, key_code::S_F10, key_code::C_F10, key_code::A_F10},
+    {key_code::F11, key_code::S_F11, key_code::C_F11, key_code::A_F11},
+    {key_code::F12, key_code::S_F12, key_code::C_F12, key_code::A_F12},
+    {key_code::TAB, key_code::S_TAB, key_code::C_TAB, key_code::A_TAB},
+    {key_code::ENTER, 0, 0, key_code::A_ENTER},
+    {key_code::ESCAPE, 0, 0, key_code::A_ESC},
+    {key_code::BKSP, 0, 0, key_code::A_BKSP},
 };
 static_assert(sizeof(base_forms) / sizeof(base_forms[0]) == K_BKSP + 1);
 
@@ -96,14 +89,14 @@ KeyCode alt_of_char(int c) {
   switch (c) {
     case 0x7f:
     case 0x08:
-      return A_BKSP_CODE;
+      return key_code::A_BKSP;
     case '\t':
-      return A_TAB_CODE;
+      return key_code::A_TAB;
     case '\r':
     case '\n':
-      return A_ENTER_CODE;
+      return key_code::A_ENTER;
     case ESC:
-      return A_ESC_CODE;
+      return key_code::A_ESC;
     default:
       break;
   }
@@ -119,15 +112,15 @@ KeyCode alt_of_char(int c) {
 KeyCode ctrl_of_char(int c) {
   if (c >= 'a' && c <= 'z') return c - 'a' + 1;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
-  if (c == '@' || c == ' ' || c == '2') return C_AT_CODE;
-  if (c >= '[' && c <= '_') return c - '[' + 27;
+  if (c == '@' || c == ' ' || c == '2') return key_code::C_AT;
+  if (c >= '[' && c <= '_') return c - '[' + key_code::C_LBRACKET;
   return 0;
 }
 
 // The code of a byte that arrives on its own.
 KeyCode plain_code(unsigned char b) {
-  if (b == 0x7f || b == 0x08) return 8;
-  if (b == 0) return C_AT_CODE;
+  if (b == 0x7f || b == 0x08) return key_code::BKSP;
+  if (b == 0) return key_code::C_AT;
   return b;
 }
 
@@ -387,14 +380,14 @@ class Reader {
   Parsed any_key(size_t start) const {
     unsigned char b = at(start);
     if (b != ESC) return key(plain_code(b), 1);
-    if (!has(start + 1)) return timed_out_ ? key(ESCAPE_CODE, 1) : need_more();
+    if (!has(start + 1)) return timed_out_ ? key(key_code::ESCAPE, 1) : need_more();
     unsigned char c = at(start + 1);
     if (c == '[') return csi(start);
     if (c == 'O') return ss3(start);
     if (c == ESC) {
-      if (!has(start + 2)) return timed_out_ ? key(A_ESC_CODE, 2) : need_more();
+      if (!has(start + 2)) return timed_out_ ? key(key_code::A_ESC, 2) : need_more();
       unsigned char d = at(start + 2);
-      if (d != '[' && d != 'O') return key(A_ESC_CODE, 2);
+      if (d != '[' && d != 'O') return key(key_code::A_ESC, 2);
       // ESC before a sequence: Alt with that key.
       Parsed inner = d == '[' ? csi(start + 1) : ss3(start + 1);
       if (inner.kind == Kind::NeedMore) return inner;
@@ -418,10 +411,10 @@ class Reader {
 
   Parsed csi(size_t start) const {
     size_t i = start + 2;
-    if (!has(i)) return timed_out_ ? key(A_LBRACKET_CODE, 2) : need_more();
+    if (!has(i)) return timed_out_ ? key(key_code::A_LBRACKET, 2) : need_more();
     unsigned char c = at(i);
     // What cannot begin a sequence shows that ESC [ was Alt+[.
-    if (!can_follow_introducer(c)) return key(A_LBRACKET_CODE, 2);
+    if (!can_follow_introducer(c)) return key(key_code::A_LBRACKET, 2);
     if (c == '[') {
       // The Linux console's F1..F5.
       if (!has(i + 1)) return timed_out_ ? nothing(3) : need_more();
@@ -440,8 +433,8 @@ class Reader {
 
   Parsed ss3(size_t start) const {
     size_t i = start + 2;
-    if (!has(i)) return timed_out_ ? key(A_O_CODE, 2) : need_more();
-    if (!can_follow_introducer(at(i))) return key(A_O_CODE, 2);
+    if (!has(i)) return timed_out_ ? key(key_code::A_O, 2) : need_more();
+    if (!can_follow_introducer(at(i))) return key(key_code::A_O, 2);
     size_t j = skip_parameters(i);
     if (!has(j)) return timed_out_ ? nothing(j - start) : need_more();
     if (!is_final(at(j))) return nothing(j - start);

@@ -1,4 +1,5 @@
-// The table of key names and their key codes.
+// The table of key names and their key codes, built from the list in
+// keyboard/key_codes.h.
 #pragma once
 
 #include "core/globals.h"

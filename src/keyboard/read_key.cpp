@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/startup.h"
+#include "keyboard/key_codes.h"
 #include "platform/platform.h"
 #include "screen/painting.h"
 
@@ -83,7 +84,7 @@ KeyEvent read_key_event() {
     escape_wait_started = false;
     if (event.code < 0 || event.code >= KEY_CODES) continue;
     // With KEYBOARD101 OFF, Ctrl-C is the break request and never a key.
-    if (event.code == 3 && !event.pasted && keyboard101_on == 0) {
+    if (event.code == key_code::C_C && !event.pasted && keyboard101_on == 0) {
       on_break();
       continue;
     }
