@@ -445,6 +445,34 @@ std::string printable(const std::string& bytes) {
 
 }  // namespace
 
+TEST(EndToEnd, NoAlternateScreenAfterStartUp) {
+  for (const char* type :
+       {"xterm", "xterm-256color", "tmux-256color", "screen", "screen-256color"}) {
+    SCOPED_TRACE(type);
+    TempDir dir;
+    dir.make_file("ONE.TXT", 1);
+    PtyOptions options = in_dir(dir);
+    options.env = {{"TERM", type}};
+    PtyTerminal term(options);
+    ASSERT_TRUE(wait_for_list(term));
+    size_t started = term.output().size();
+    // Twice to the plain screen and back: a host command, an error.
+    term.send("echo one\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    term.send("x");
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); }, "the list"));
+    term.send("COLOR foo bar\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    term.send("x");
+    ASSERT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); }, "the list"));
+    term.send_key("F3");
+    EXPECT_EQ(term.wait_exit(), 0);
+    std::string after = term.output().substr(started);
+    EXPECT_FALSE(has(after, "\x1b[?1049")) << printable(after);
+    EXPECT_FALSE(has(after, "\x1b[?47")) << printable(after);
+  }
+}
+
 TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
   struct Case {
     const char* label;

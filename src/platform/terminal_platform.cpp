@@ -28,10 +28,18 @@ namespace {
 int put_stdout(int c) { return std::putchar(c); }
 
 // The terminal shows curses' drawing on its own screen, not an alternate one,
-// so the list and the plain screen are one screen.
+// so the list and the plain screen are one screen. Start-up has entered the
+// alternate screen already, so it is left once. term.h's names reach only a
+// public copy of the terminal's table, while curses sends the capabilities on
+// every endwin and resume from its own copy, the one tigetstr reads: so the
+// strings tigetstr gives are emptied.
 void drop_alternate_screen() {
   if (exit_ca_mode != nullptr) tputs(exit_ca_mode, 1, put_stdout);
   std::fflush(stdout);
+  for (const char* name : {"smcup", "rmcup"}) {
+    char* s = tigetstr(name);
+    if (s != nullptr && s != reinterpret_cast<char*>(-1)) *s = '\0';
+  }
   enter_ca_mode = nullptr;
   exit_ca_mode = nullptr;
 }

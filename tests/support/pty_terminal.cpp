@@ -101,7 +101,11 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
     const char* value = std::getenv(name);
     if (value != nullptr) env.push_back(std::string(name) + "=" + value);
   }
-  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+  // A variable of the options replaces a pinned one of the same name.
+  for (const auto& [name, value] : options.env) {
+    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    env.push_back(name + "=" + value);
+  }
 
   // Everything the child needs is built before the fork.
   std::vector<char*> argv;

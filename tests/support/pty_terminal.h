@@ -23,7 +23,8 @@ struct PtyOptions {
   int cols = 80;
   std::string dir;                // working directory; empty keeps the test's own
   std::vector<std::string> args;  // words after the program name
-  // Variables set on top of the pinned environment (NO_COLOR, ESCDELAY, ...).
+  // Variables set on top of the pinned environment (NO_COLOR, ESCDELAY, ...);
+  // one of the same name as a pinned variable (TERM) replaces it.
   std::vector<std::pair<std::string, std::string>> env;
   bool stdin_null = false;  // standard input from /dev/null instead of the terminal
   std::string program;      // the binary; empty means ZENLO_BINARY
