@@ -613,15 +613,20 @@ TEST(EndToEnd, NoColorDrawsInDefaultColoursWithBoldForBright) {
         EXPECT_EQ(term.bold_at(cell.col, cell.row), cell.color >= 8);
       }
     }
-    // The plain screen is green only with colours.
+    // The plain screen is green on black only with colours: the output and
+    // the pause prompt.
     term.send("echo plain-text\r");
     ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
-    int row = row_with(term, "plain-text");
-    ASSERT_GT(row, 0);
-    if (c.colours) {
-      EXPECT_EQ(term.color_at(1, row), GREEN);
-    } else {
-      EXPECT_EQ(term.ansi_color_at(1, row), -1);
+    for (const char* text : {"plain-text", "--- Press"}) {
+      SCOPED_TRACE(text);
+      int row = row_with(term, text);
+      ASSERT_GT(row, 0);
+      if (c.colours) {
+        EXPECT_EQ(term.color_at(1, row), GREEN);
+      } else {
+        EXPECT_EQ(term.ansi_color_at(1, row), -1);
+      }
+      EXPECT_EQ(term.ansi_background_at(1, row), c.colours ? 0 : -1);
     }
   }
 }

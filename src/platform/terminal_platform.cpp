@@ -273,10 +273,13 @@ struct TerminalPlatform::Impl {
     }
   }
 
+  // GREEN on black, as the full screen's background.
   void set_green() {
     if (colors == 0) return;
     const char* setaf = capability("setaf");
+    const char* setab = capability("setab");
     if (setaf != nullptr) put_capability(tiparm(setaf, terminal_color(GREEN, colors, false).fg));
+    if (setab != nullptr) put_capability(tiparm(setab, COLOR_BLACK));
   }
 
   void enter_plain() {
@@ -530,9 +533,10 @@ void TerminalPlatform::bell() {
 void TerminalPlatform::plain_clear() {
   Impl& im = *impl_;
   im.enter_plain();
-  const char* clear_cap = capability("clear");
-  put_capability(clear_cap);
+  // Coloured first, so that a terminal which clears in the current
+  // background clears to black.
   im.set_green();
+  put_capability(capability("clear"));
   std::fflush(stdout);
 }
 

@@ -267,23 +267,40 @@ std::string PtyTerminal::screen_dump() const {
   return dump;
 }
 
-int PtyTerminal::ansi_color_at(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos = {row - 1, col - 1};
-  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return -2;
-  if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&cell.fg)) return cell.fg.indexed.idx < 16 ? cell.fg.indexed.idx : -2;
+namespace {
+
+// The palette index 0..15 of a cell's colour, -1 for the default, -2 for
+// another colour.
+int palette_index(VTermState* state, const VTermColor& color, bool is_default) {
+  if (is_default) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx < 16 ? color.indexed.idx : -2;
   // This libvterm reports colours as RGB only: find the palette entry.
   for (int i = 0; i < 16; ++i) {
     VTermColor entry;
-    vterm_state_get_palette_color(state_, i, &entry);
-    vterm_state_convert_color_to_rgb(state_, &entry);
-    if (entry.rgb.red == cell.fg.rgb.red && entry.rgb.green == cell.fg.rgb.green &&
-        entry.rgb.blue == cell.fg.rgb.blue) {
+    vterm_state_get_palette_color(state, i, &entry);
+    vterm_state_convert_color_to_rgb(state, &entry);
+    if (entry.rgb.red == color.rgb.red && entry.rgb.green == color.rgb.green &&
+        entry.rgb.blue == color.rgb.blue) {
       return i;
     }
   }
   return -2;
+}
+
+}  // namespace
+
+int PtyTerminal::ansi_color_at(int col, int row) const {
+  VTermScreenCell cell;
+  VTermPos pos = {row - 1, col - 1};
+  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return -2;
+  return palette_index(state_, cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+}
+
+int PtyTerminal::ansi_background_at(int col, int row) const {
+  VTermScreenCell cell;
+  VTermPos pos = {row - 1, col - 1};
+  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return -2;
+  return palette_index(state_, cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
 }
 
 int PtyTerminal::color_at(int col, int row) const {

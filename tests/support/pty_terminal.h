@@ -65,6 +65,7 @@ class PtyTerminal {
   std::string cell_text(int col, int row) const;  // the cell's character (UTF-8), " " if empty
   int ansi_color_at(int col, int row) const;      // foreground 0..15, -1 default, -2 another colour
   int color_at(int col, int row) const;           // the same as Zenlo's colour number
+  int ansi_background_at(int col, int row) const;  // as ansi_color_at, for the background
   bool bold_at(int col, int row) const;
   bool blink_at(int col, int row) const;
   int cursor_row() const;
