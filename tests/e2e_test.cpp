@@ -95,6 +95,7 @@ TEST(EndToEnd, OptionsAndRefusals) {
     int rows;
     std::string shown;
     int status;
+    const char* term_type = "xterm-256color";
   };
   const Case cases[] = {
       {"--help", {"--help"}, false, 25, "Usage: zenlo", 0},
@@ -102,6 +103,15 @@ TEST(EndToEnd, OptionsAndRefusals) {
       {"--version without a terminal", {"--version"}, true, 25, BANNER_TEXT, 0},
       {"not a terminal", {}, true, 25, "zenlo: standard input and output must be a terminal", 1},
       {"four rows", {}, false, 4, "zenlo: ", 1},
+      {"unknown terminal",
+       {},
+       false,
+       25,
+       "zenlo: unknown terminal type 'no-such-term'\r\n",
+       1,
+       "no-such-term"},
+      // Known, but nothing can be drawn on it without cursor addressing.
+      {"dumb terminal", {}, false, 25, "zenlo: unknown terminal type 'dumb'\r\n", 1, "dumb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -110,6 +120,7 @@ TEST(EndToEnd, OptionsAndRefusals) {
     PtyOptions options = in_dir(dir, c.rows);
     options.args = c.args;
     options.stdin_null = c.stdin_null;
+    options.env = {{"TERM", c.term_type}};
     PtyTerminal term(options);
     EXPECT_EQ(term.wait_exit(), c.status);
     EXPECT_NE(term.output().find(c.shown), std::string::npos) << term.output();

@@ -45,11 +45,15 @@ void drop_alternate_screen() {
 }
 
 // Asks the terminal database first: a failed newterm leaves memory behind.
+// A terminal without cursor addressing (dumb) cannot show the list at all,
+// so it counts as unknown.
 bool known_terminal() {
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK || status <= 0) return false;
+  char* cup = tigetstr("cup");
+  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0';
   del_curterm(cur_term);
-  return true;
+  return addressable;
 }
 
 }  // namespace
