@@ -35,10 +35,11 @@ class EditingTest : public ZenloTest {
       snprintf(text, sizeof text, "          FILE%02d   TXT", i);
       set_line(i, padded(text, LINE_LENGTH));
     }
-    if (count == 0) set_line(0, padded("          ** No files match search criteria **", 79));
+    if (count == 0)
+      set_line(0, padded("          ** No files match search criteria **", LINE_LENGTH));
     for (int r = 0; r < reserved; ++r) snprintf(reserved_text[r], RESERVED_SIZE, "reserved %d", r);
     reserved_count = reserved;
-    last_file_row = screen_rows - 2 - reserved_count;
+    lay_out_screen();
     paint_screen();
     CURSORHOME();
   }
@@ -124,12 +125,12 @@ TEST_F(EditingTest, EndGoesPastTheLastNonBlank) {
     std::string text;
     int col;
   } cases[] = {
-      {false, padded("abc", 79), 4},
+      {false, padded("abc", LINE_LENGTH), 4},
       {false, std::string(79, 'x'), 79},
       {false, std::string(80, 'x'), 79},
       {false, std::string(79, ' '), 1},
       {false, "", 1},
-      {false, padded("  a b", 79), 6},
+      {false, padded("  a b", LINE_LENGTH), 6},
       {true, padded("dir", 73), 10},
       {true, std::string(73, ' '), 7},
       {true, std::string(73, 'c'), 79},
@@ -289,7 +290,7 @@ const EditCase EDITS[] = {
      "abd" + MARKS.substr(4) + std::string(39, '.') + " ", 3},
     {"delete on the command line", true, 1, 7, DELETE, MARKS.substr(1) + std::string(33, '.') + " ",
      7},
-    {"clreol on a file row pads to 79", false, 0, 5, CLREOL, padded("abcd", 79), 5},
+    {"clreol on a file row pads to 79", false, 0, 5, CLREOL, padded("abcd", LINE_LENGTH), 5},
     {"clreol on the command line pads to 72", true, 0, 10, CLREOL, padded("abc", 72), 10},
     {"clreol in column 1", false, 0, 1, CLREOL, std::string(79, ' '), 1},
 };
@@ -371,7 +372,8 @@ TEST_F(EditingTest, ResetlineFormatsTheEntryAgain) {
 // CURSORFLIP can lead back to row 3 after the list went empty; RESETLINE
 // there restores the no-files line, not a line of the entry that was.
 TEST_F(EditingTest, ResetlineOnAnEmptyListKeepsTheNoFilesLine) {
-  const std::string no_files = padded("          ** No files match search criteria **", 79);
+  const std::string no_files =
+      padded("          ** No files match search criteria **", LINE_LENGTH);
   show_list(0);
   FileEntry& stale = file_table[0];
   stale = FileEntry{};

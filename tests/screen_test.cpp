@@ -52,7 +52,7 @@ class ScreenTest : public ZenloTest {
     copy(reserved_text[0], first);
     copy(reserved_text[1], second);
     reserved_count = (first[0] != '\0') + (second[0] != '\0');
-    last_file_row = screen_rows - 2 - reserved_count;
+    lay_out_screen();
   }
 
   // Every cell of columns from..to on the row has this colour.

@@ -42,7 +42,7 @@ class ScrollingTest : public ZenloTest {
     if (count == 0) set_line(0, padded(NO_FILES_LINE, LINE_LENGTH));
     for (int r = 0; r < reserved; ++r) snprintf(reserved_text[r], RESERVED_SIZE, "reserved %d", r);
     reserved_count = reserved;
-    last_file_row = screen_rows - 2 - reserved_count;
+    lay_out_screen();
     top_line = 0;
     paint_screen();
     CURSORHOME();

@@ -32,7 +32,6 @@ class SortingTest : public ZenloTest {
   void SetUp() override {
     ZenloTest::SetUp();
     init_screen();
-    last_file_row = screen_rows - 2;
   }
 
   static void fill(const std::vector<Row>& rows) {

@@ -186,7 +186,7 @@ void EXECUTE() {
 
   platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
   if (area_dirty || screen_dirty) {
-    cursor_col = cursor_row == command_row ? 7 : 1;
+    cursor_col = cursor_row == command_row ? COMMAND_COL : 1;
     platform().move_cursor(cursor_col, cursor_row);
   } else {
     CURSORHOME();

@@ -180,7 +180,7 @@ void process_prefix_commands() {
   int last = file_count - 1;
   if (!global_on) {
     first = std::max(top_line, 0);
-    last = std::min(top_line + last_listed_row - 3, file_count - 1);
+    last = std::min(top_line + last_listed_row - FIRST_FILE_ROW, file_count - 1);
   }
   for (int index = first; index <= last; ++index) run_line(index);
 }
@@ -190,7 +190,7 @@ namespace {
 // The entry under the cursor, or -1 when there is none to act on.
 int entry_under_cursor() {
   if (cursor_row == command_row) return -1;
-  int index = top_line + cursor_row - 3;
+  int index = top_line + cursor_row - FIRST_FILE_ROW;
   if (index < 0 || index >= file_count) return -1;
   if (is_vanished(file_table[index])) return -1;
   return index;

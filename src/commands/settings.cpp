@@ -6,6 +6,7 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
+#include "screen/painting.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
@@ -95,6 +96,6 @@ void set_reserved_line(int line, char* rest) {
   copy_text(reserved_text[line - 1], text, RESERVED_SIZE);
 
   reserved_count = (reserved_text[0][0] != '\0') + (reserved_text[1][0] != '\0');
-  last_file_row = screen_rows - 2 - reserved_count;
+  lay_out_screen();
   screen_dirty = 1;
 }

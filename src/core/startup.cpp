@@ -120,7 +120,7 @@ void init_defaults() {
   reserved_text[0][0] = '\0';
   reserved_text[1][0] = '\0';
   reserved_count = 0;
-  last_file_row = screen_rows - 2;
+  lay_out_screen();
 
   retrieve_index = 0;
   for (char* slot : retrieve_ring) slot[0] = '\0';

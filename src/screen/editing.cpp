@@ -9,9 +9,8 @@
 #include "textutil/strings.h"
 
 namespace {
-constexpr int LAST_COL = 79;
-constexpr int FIRST_FILE_ROW = 3;
-constexpr int FILE_LINE_LIMIT = 79;
+// The last column the cursor reaches, on every row.
+constexpr int LAST_COL = LINE_LENGTH;
 
 // The text under the cursor with what editing it needs to know. text is
 // null when the cursor's row maps to no line of line_table.
@@ -33,7 +32,7 @@ int first_col() { return on_command_row() ? COMMAND_COL : 1; }
 int line_index() { return top_line + cursor_row - FIRST_FILE_ROW; }
 
 EditLine edit_line() {
-  EditLine line{nullptr, nullptr, 1, FILE_LINE_LIMIT, LINE_LENGTH, color_filearea};
+  EditLine line{nullptr, nullptr, 1, LINE_LENGTH, LINE_LENGTH, color_filearea};
   if (on_command_row()) {
     line = {command_line,        nullptr,      COMMAND_COL, COMMAND_CLEAR_WIDTH,
             COMMAND_CLEAR_WIDTH, color_cmdline};

@@ -33,7 +33,12 @@ int usable_height() {
 
 void init_screen() {
   screen_rows = usable_height();
+  lay_out_screen();
+}
+
+void lay_out_screen() {
   command_row = screen_rows - 1;
+  last_file_row = command_row - 1 - reserved_count;
 }
 
 void put_text_at(int col, int row, const char* text) {
@@ -102,11 +107,11 @@ void paint_file_area() {
   if (file_count == 0) {
     // On a screen too short for any file row the line would land on the
     // reserved lines or the command line.
-    if (last_file_row >= 3) put_text_at(1, 3, line_table[0]);
-    last_listed_row = 2;
-    next_row = 4;
+    if (last_file_row >= FIRST_FILE_ROW) put_text_at(1, FIRST_FILE_ROW, line_table[0]);
+    last_listed_row = FIRST_FILE_ROW - 1;
+    next_row = FIRST_FILE_ROW + 1;
   } else {
-    int row = 3;
+    int row = FIRST_FILE_ROW;
     for (int i = top_line; row <= last_file_row && i >= 0 && i < file_count; ++i, ++row) {
       put_text_at(1, row, line_table[i]);
     }
@@ -133,13 +138,12 @@ void paint_screen() {
 
 void apply_new_size() {
   screen_rows = usable_height();
-  command_row = screen_rows - 1;
-  last_file_row = screen_rows - 2 - reserved_count;
+  lay_out_screen();
   paint_screen();
   CURSORHOME();
   // The place CURSORHOME remembered may lie outside the new file area, even
   // beyond the last row; CURSORFLIP must not take the cursor there.
-  if (saved_row != command_row && (saved_row < 3 || saved_row > last_file_row)) {
+  if (saved_row != command_row && (saved_row < FIRST_FILE_ROW || saved_row > last_file_row)) {
     saved_col = COMMAND_COL;
     saved_row = command_row;
   }

@@ -5,8 +5,14 @@ extern const char TITLE_TEXT[];     // 22 characters beginning " ZENLO 2.0"
 extern const char COLUMN_TITLES[];  // row 2
 extern const char WORKING_TEXT[];   // " ** WORKING ** "
 
-// Sets screen_rows and command_row from the terminal's height.
+// Sets screen_rows from the terminal's height and lays the screen out.
 void init_screen();
+
+// The one place the layout is worked out from screen_rows and
+// reserved_count: the status on the last row, the command line above it,
+// the reserved lines above that, and the file area from FIRST_FILE_ROW down
+// to last_file_row.
+void lay_out_screen();
 
 // Writes text at (col, row) in the current colour; nothing beyond it is cleared.
 void put_text_at(int col, int row, const char* text);

@@ -11,7 +11,7 @@ namespace {
 // screen with a single file row that would be no step at all, and the page
 // keys would never move; they move by one row there.
 int page_step() {
-  int step = screen_rows - 5 - reserved_count;
+  int step = last_file_row - FIRST_FILE_ROW;
   return step < 1 ? 1 : step;
 }
 
