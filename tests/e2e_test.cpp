@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/profile.h"
 #include "core/startup.h"
 #include "platform/platform.h"
 #include "support/pty_terminal.h"
@@ -112,6 +114,7 @@ TEST(EndToEnd, OptionsAndRefusals) {
        "no-such-term"},
       // Known, but nothing can be drawn on it without cursor addressing.
       {"dumb terminal", {}, false, 25, "zenlo: unknown terminal type 'dumb'\r\n", 1, "dumb"},
+      {"unknown option", {"src/", "--colour"}, false, 25, "zenlo: unknown option '--colour'", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -349,14 +352,16 @@ TEST(EndToEnd, PrefixCommandsOnRealFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("keep.txt")));
 }
 
-TEST(EndToEnd, ProfileSetsTheFirstScreen) {
+TEST(EndToEnd, UsersProfileSetsTheFirstScreen) {
   TempDir dir;
+  TempDir user;
   dir.make_file("ZULU.TXT", 3);
   dir.make_file("ALPHA.TXT", 4);
   dir.make_file("MIKE.DOC", 5);
   dir.make_file("BRAVO.TXT", 6);
   dir.make_dir("SUBDIR");
-  write_file(dir.file("PROFILE.ZNL"),
+  std::filesystem::create_directories(user.file("config/zenlo"));
+  write_file(user.file("config/zenlo/PROFILE.ZNL"),
              "* set up by the test\r\n"
              "COLOR STATUS WHITE\r\n"
              "COLOR FILEAREA LIGHTCYAN\r\n"
@@ -365,7 +370,9 @@ TEST(EndToEnd, ProfileSetsTheFirstScreen) {
              "DEF F9 CMND QUERY F*\r\n"
              "touch profile-ran\r\n"
              "SNAME\r\n");
-  PtyTerminal term(in_dir(dir));
+  PtyOptions options = in_dir(dir);
+  options.env = {{"XDG_CONFIG_HOME", user.file("config")}};
+  PtyTerminal term(options);
   ASSERT_TRUE(wait_for_list(term));
 
   // A host command of the profile ran, and the first paint covers its echo.
@@ -402,6 +409,66 @@ TEST(EndToEnd, ProfileSetsTheFirstScreen) {
   EXPECT_EQ(row_with(term, "ENTER"), 0) << term.screen_dump();
   term.send("x");
   EXPECT_TRUE(term.wait_for_text("Reserved by the profile", 23));
+}
+
+TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
+  TempDir dir;
+  TempDir user;
+  PtyOptions options = in_dir(dir);
+  options.env = {{"XDG_CONFIG_HOME", user.file("config")}, {"XDG_DATA_HOME", user.file("data")}};
+  auto start = [&](std::vector<std::string> args) {
+    PtyOptions these = options;
+    these.args = std::move(args);
+    return std::make_unique<PtyTerminal>(these);
+  };
+  auto quit = [](PtyTerminal& term) {
+    term.send_key("F3");
+    EXPECT_EQ(term.wait_exit(), 0);
+  };
+  const std::string profile = "RESERVED1 profile of this directory\ntouch first-marker\n";
+  write_file(dir.file("PROFILE.ZNL"), profile);
+
+  {
+    // A stranger's profile: nothing of it runs, and the status line says why.
+    auto term = start({});
+    ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("first-marker")));
+    EXPECT_EQ(row_with(*term, "profile of this directory"), 0);
+    term->send_key("DOWN");
+    EXPECT_TRUE(term->wait_for_text("Line = 1", 25));
+    quit(*term);
+  }
+  {
+    auto term = start({"--allow"});
+    EXPECT_EQ(term->wait_exit(), 0);
+    EXPECT_NE(term->output().find("zenlo: allowed " + real_path(dir.path()) + "/PROFILE.ZNL"),
+              std::string::npos)
+        << term->output();
+  }
+  {
+    auto term = start({});
+    ASSERT_TRUE(term->wait_for_text("profile of this directory", 23));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("first-marker")));
+    quit(*term);
+  }
+  {
+    // Changed since it was allowed: a stranger's again.
+    write_file(dir.file("PROFILE.ZNL"), profile + "touch second-marker\n");
+    auto term = start({});
+    ASSERT_TRUE(term->wait_for_text(PROFILE_CHANGED_NOTICE, 25));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("second-marker")));
+    quit(*term);
+  }
+  {
+    write_file(dir.file("PROFILE.ZNL"), profile);
+    auto term = start({"--deny"});
+    EXPECT_EQ(term->wait_exit(), 0);
+    std::filesystem::remove(dir.file("first-marker"));
+    term = start({});
+    ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("first-marker")));
+    quit(*term);
+  }
 }
 
 TEST(EndToEnd, ProfileBesideTheProgramFoundThroughTheSystem) {

@@ -4,16 +4,25 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/profile_trust.h"
 #include "core/startup.h"
+#include "keyboard/key_bindings.h"
+#include "keyboard/key_names.h"
 #include "platform/virtual_platform.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
+
+std::string real_path(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) != nullptr ? buffer : path;
+}
 
 void write_file(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
@@ -42,7 +51,18 @@ class Args {
 
 class StartupTest : public ZenloTest {
  protected:
-  void enter(const TempDir& dir) { ASSERT_EQ(chdir(dir.path().c_str()), 0); }
+  void enter(const TempDir& dir) { enter_path(dir.path()); }
+  void enter_path(const std::string& path) { ASSERT_EQ(chdir(path.c_str()), 0); }
+
+  // The user's own directories inside dir, so that no profile or list of
+  // the person running the tests is read.
+  void pin_user_dirs(const TempDir& dir) {
+    setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  }
+
+  // Allows the current directory's profile, as --allow does.
+  void allow_here() { ASSERT_EQ(allow_current_profile(), 0); }
 
   // Runs the main sequence until it waits for a key that was not queued:
   // the screen is then the one the user sees.
@@ -63,59 +83,109 @@ struct ProfileCase {
   const char* label;
   std::string content;
   std::vector<std::string> commands;  // host commands expected, in order
+  const char* error;                  // the error shown, or nullptr
 };
 
-TEST_F(StartupTest, ProfileLinesRunOnceEachInPiecesOf109) {
+TEST_F(StartupTest, ProfileLinesRunOnceEachAndOnlyWhole) {
   const std::string long_line = "echo " + std::string(104, 'a') + std::string(41, 'b');
+  const std::string line_109 = long_line.substr(0, 109);
+  const char* too_long = "Line 2 of the profile is longer than 109 characters.";
+  const char* not_text = "The profile is not a text file, so none of it ran.";
   const ProfileCase cases[] = {
-      {"LF line ends", "echo one\necho two\n", {"echo one", "echo two"}},
-      {"CR LF line ends", "echo one\r\necho two\r\n", {"echo one", "echo two"}},
-      {"last line without newline", "echo one\necho two", {"echo one", "echo two"}},
-      {"empty file", "", {}},
-      {"150 characters", long_line + "\n", {long_line.substr(0, 109), std::string(41, 'b')}},
-      {"109 characters and CR LF", long_line.substr(0, 109) + "\r\n", {long_line.substr(0, 109)}},
-      {"comments and blank lines", "* a comment\n\n   \n  * indented\r\necho x\n", {"echo x"}},
+      {"LF line ends", "echo one\necho two\n", {"echo one", "echo two"}, nullptr},
+      {"CR LF line ends", "echo one\r\necho two\r\n", {"echo one", "echo two"}, nullptr},
+      {"last line without newline", "echo one\necho two", {"echo one", "echo two"}, nullptr},
+      {"empty file", "", {}, nullptr},
+      {"109 characters and CR LF", line_109 + "\r\n", {line_109}, nullptr},
+      {"comments and blank lines",
+       "* a comment\n\n   \n  * indented\r\necho x\n",
+       {"echo x"},
+       nullptr},
+      {"a line too long runs no piece",
+       "echo one\n" + long_line + "\necho three\n",
+       {"echo one", "echo three"},
+       too_long},
+      {"nor does a long comment", "echo one\n* " + long_line + "\n", {"echo one"}, too_long},
+      {"a NUL byte", "echo one\necho t" + std::string(1, '\0') + "wo\n", {}, not_text},
+      {"more than 64 KiB", std::string(64 * 1024 - 8, '\n') + "echo one\n", {}, not_text},
   };
   for (const ProfileCase& c : cases) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
-    write_file(dir.file("PROFILE.ZNL"), c.content);
-    enter(dir);
     reset_globals();
     vp = std::make_unique<VirtualPlatform>();
     set_platform(vp.get());
     init_defaults();
-    read_profile("/nonexistent-zenlo-dir/zenlo");
+    run_profile_text(c.content);
     EXPECT_EQ(vp->commands_run, c.commands);
+    if (c.error == nullptr) {
+      EXPECT_EQ(vp->plain.find("Error:"), std::string::npos) << vp->plain;
+    } else {
+      EXPECT_NE(vp->plain.find(std::string("Error: \"") + c.error + "\""), std::string::npos)
+          << vp->plain;
+      // One error, for the whole profile or the one line.
+      EXPECT_EQ(vp->plain.find("Error:"), vp->plain.rfind("Error:"));
+    }
   }
 }
 
 struct PlaceCase {
   const char* label;
   const char* in_cwd;      // profile content in the current directory, or nullptr
+  int cwd_allowed;         // 0 not, 1 as it is, 2 with other content
+  const char* in_config;   // the user's own profile, or nullptr
   const char* in_program;  // profile content beside the program, or nullptr
+  const char* in_share;    // in ../share/zenlo beside the program, or nullptr
   bool cwd_profile_is_dir;
   bool relative_program;  // the program named as "bin/zenlo"
   std::vector<std::string> commands;
+  const char* notice;
 };
 
-TEST_F(StartupTest, ProfileIsTakenFromTheCurrentDirectoryElseBesideTheProgram) {
+TEST_F(StartupTest, ProfileIsTheAllowedOneHereElseTheUsersElseTheProgramsOwn) {
+  const char* no = nullptr;
+  const char* refused = PROFILE_NOT_ALLOWED_NOTICE;
+  const char* changed = PROFILE_CHANGED_NOTICE;
+  // clang-format off
   const PlaceCase cases[] = {
-      {"current directory only", "echo cwd\n", nullptr, false, false, {"echo cwd"}},
-      {"program directory only", nullptr, "echo prog\n", false, false, {"echo prog"}},
-      {"both: only the current one", "echo cwd\n", "echo prog\n", false, false, {"echo cwd"}},
-      {"neither", nullptr, nullptr, false, false, {}},
-      {"program named by a relative path", nullptr, "echo prog\n", false, true, {"echo prog"}},
-      {"a directory is no profile", nullptr, "echo prog\n", true, false, {"echo prog"}},
+      {"here, not allowed", "echo cwd\n", 0, no, no, no, false, false, {}, refused},
+      {"here, allowed", "echo cwd\n", 1, "echo cfg\n", "echo prog\n", no, false, false,
+       {"echo cwd"}, no},
+      {"here, changed since", "echo cwd\n", 2, no, no, no, false, false, {}, changed},
+      {"here refused, the user's runs", "echo cwd\n", 0, "echo cfg\n", "echo prog\n", no, false,
+       false, {"echo cfg"}, refused},
+      {"the user's before the program's", no, 0, "echo cfg\n", "echo prog\n", no, false, false,
+       {"echo cfg"}, no},
+      {"program directory only", no, 0, no, "echo prog\n", "echo share\n", false, false,
+       {"echo prog"}, no},
+      {"share beside the program", no, 0, no, no, "echo share\n", false, false, {"echo share"}, no},
+      {"neither", no, 0, no, no, no, false, false, {}, no},
+      {"program named by a relative path", no, 0, no, "echo prog\n", no, false, true,
+       {"echo prog"}, no},
+      {"a directory is no profile", no, 0, no, "echo prog\n", no, true, false, {"echo prog"}, no},
   };
+  // clang-format on
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
+    pin_user_dirs(dir);
     dir.make_dir("bin");
-    if (c.in_cwd != nullptr) write_file(dir.file("PROFILE.ZNL"), c.in_cwd);
-    if (c.cwd_profile_is_dir) dir.make_dir("PROFILE.ZNL");
+    dir.make_dir("share");
+    dir.make_dir("share/zenlo");
+    dir.make_dir("config");
+    dir.make_dir("config/zenlo");
+    dir.make_dir("here");
+    if (c.in_cwd != nullptr) write_file(dir.file("here/PROFILE.ZNL"), c.in_cwd);
+    if (c.cwd_profile_is_dir) dir.make_dir("here/PROFILE.ZNL");
+    if (c.in_config != nullptr) write_file(dir.file("config/zenlo/PROFILE.ZNL"), c.in_config);
     if (c.in_program != nullptr) write_file(dir.file("bin/PROFILE.ZNL"), c.in_program);
-    enter(dir);
+    if (c.in_share != nullptr) write_file(dir.file("share/zenlo/PROFILE.ZNL"), c.in_share);
+    std::string here = real_path(dir.file("here")) + "/PROFILE.ZNL";
+    std::string error;
+    if (c.cwd_allowed != 0) {
+      const char* allowed = c.cwd_allowed == 1 ? c.in_cwd : "echo before\n";
+      ASSERT_TRUE(allow_profile(here, allowed, &error)) << error;
+    }
+    ASSERT_EQ(chdir(dir.file(c.relative_program ? "." : "here").c_str()), 0);
     reset_globals();
     vp = std::make_unique<VirtualPlatform>();
     set_platform(vp.get());
@@ -123,16 +193,68 @@ TEST_F(StartupTest, ProfileIsTakenFromTheCurrentDirectoryElseBesideTheProgram) {
     std::string program = c.relative_program ? "bin/zenlo" : dir.file("bin/zenlo");
     read_profile(program.c_str());
     EXPECT_EQ(vp->commands_run, c.commands);
+    EXPECT_EQ(status_notice, c.notice);
   }
+}
+
+TEST_F(StartupTest, StandingInTheUsersConfigDirectoryItsProfileRunsWithoutNotice) {
+  TempDir dir;
+  pin_user_dirs(dir);
+  dir.make_dir("config");
+  dir.make_dir("config/zenlo");
+  write_file(dir.file("config/zenlo/PROFILE.ZNL"), "echo cfg\n");
+  enter_path(dir.file("config/zenlo"));
+  init_defaults();
+  read_profile("/nonexistent-zenlo-dir/zenlo");
+  EXPECT_EQ(vp->commands_run, std::vector<std::string>{"echo cfg"});
+  EXPECT_EQ(status_notice, nullptr);
+}
+
+TEST_F(StartupTest, SkippedProfileIsNamedOnTheStatusLineUntilTheFirstKey) {
+  TempDir dir;
+  pin_user_dirs(dir);
+  write_file(dir.file("PROFILE.ZNL"), "echo cwd\n");
+  enter(dir);
+  run_until_input_ends(Args({}));
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_EQ(vp->row_text(25),
+            padded(std::string("Overstrike    ") + PROFILE_NOT_ALLOWED_NOTICE, 80));
+
+  vp->type_bytes("x");
+  try {
+    key_loop();
+  } catch (const NoMoreInput&) {
+  }
+  EXPECT_EQ(vp->row_text(25).substr(0, 24), "Overstrike    Line = 1  ");
+  EXPECT_EQ(vp->row_text(25).find("Skipped"), std::string::npos) << vp->row_text(25);
+}
+
+TEST_F(StartupTest, DefaultProfileNamesTheMainKeysAndBindsViewAndEnter) {
+  std::ifstream in(std::string(ZENLO_SOURCE_DIR) + "/data/PROFILE.ZNL", std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(content.empty());
+  init_defaults();
+  run_profile_text(content);
+  EXPECT_EQ(vp->plain, "");
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_EQ(reserved_count, 1);
+  for (const char* key : {"F3 quit", "F2 refresh", "F4", "F5", "F6", "F9 view", "F10 enter"}) {
+    EXPECT_NE(std::strstr(reserved_text[0], key), nullptr) << key;
+  }
+  EXPECT_STREQ(key_bindings[key_code_of("F9")].argument, "less /");
+  EXPECT_STREQ(key_bindings[key_code_of("F10")].argument, "less /");
+  EXPECT_NE(key_bindings[key_code_of("F9")].function, key_bindings[key_code_of("F10")].function);
 }
 
 TEST_F(StartupTest, ProfileNamedInOtherCaseIsNotRead) {
   TempDir dir;
+  pin_user_dirs(dir);
   write_file(dir.file("profile.znl"), "echo lower\n");
   enter(dir);
   init_defaults();
   read_profile("/nonexistent-zenlo-dir/zenlo");
   EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_EQ(status_notice, nullptr);
 }
 
 // --- The main sequence ---------------------------------------------------
@@ -144,7 +266,9 @@ TEST_F(StartupTest, ProfileSettingsHoldButItsSortAndHistoryDoNot) {
   }
   write_file(dir.file("PROFILE.ZNL"),
              "COLOR STATUS WHITE\nRESERVED1 from the profile\nSNAME\n* a comment\n");
+  pin_user_dirs(dir);
   enter(dir);
+  allow_here();
   run_until_input_ends(Args({}));
 
   // The first list is in the order the system lists the directory.
@@ -183,7 +307,9 @@ TEST_F(StartupTest, ProfileSettingsHoldButItsSortAndHistoryDoNot) {
 TEST_F(StartupTest, QuitInTheProfileStillReadsOneKey) {
   TempDir dir;
   write_file(dir.file("PROFILE.ZNL"), "QUIT\n");
+  pin_user_dirs(dir);
   enter(dir);
+  allow_here();
   vp->type_bytes("x");
   Args args({});
   EXPECT_EQ(run_zenlo(args.argc(), args.argv()), 0);

@@ -29,6 +29,7 @@ int saved_row;
 int insert_mode;
 char reserved_text[2][RESERVED_SIZE];
 int reserved_count;
+const char* status_notice;
 
 int color_arrow;
 int color_cmdline;
@@ -87,6 +88,7 @@ void reset_globals() {
   insert_mode = 0;
   std::memset(reserved_text, 0, sizeof reserved_text);
   reserved_count = 0;
+  status_notice = nullptr;
 
   color_arrow = 0;
   color_cmdline = 0;

@@ -71,6 +71,7 @@ extern int saved_row;
 extern int insert_mode;                       // 1 insert, 0 overstrike
 extern char reserved_text[2][RESERVED_SIZE];  // texts of the RESERVED1 and RESERVED2 lines
 extern int reserved_count;                    // reserved lines in use, 0..2
+extern const char* status_notice;  // shown on the status line instead, until the first key
 
 // --- Colours: 0..15, +128 to blink ---
 extern int color_arrow;       // ARROW: the "====>" arrow

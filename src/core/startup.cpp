@@ -8,9 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
+#include "core/options.h"
+#include "core/profile.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "keyboard/key_bindings.h"
@@ -18,89 +21,27 @@
 #include "platform/terminal_platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
+#include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 const char BANNER_TEXT[] = "Zenlo V2.0 - directory list browser";
 
 namespace {
 
-const char PROFILE_NAME[] = "PROFILE.ZNL";
-
 const char USAGE_TEXT[] =
     "Usage: zenlo [FILESPEC...]\n"
+    "       zenlo --allow | --deny\n"
     "       zenlo --help | --version\n"
     "\n"
     "A full-screen directory list browser. The words after the program name\n"
     "are joined into one file specification: a directory and a file name\n"
-    "pattern with * and ? (for example: zenlo src/ *.cpp). PROFILE.ZNL in the\n"
-    "current directory, or else beside the program, runs its commands at\n"
-    "start-up. F3 quits.\n";
-
-// Opens a profile for reading, or gives nullptr. Only a regular file counts:
-// a directory of that name is no profile, and a FIFO must not block start-up.
-FILE* open_profile_file(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) close(fd);
-  return file;
-}
-
-// The directory of the program's own file, ending with '/', or "" when it
-// cannot be told.
-std::string program_directory(const char* program_path) {
-  std::string path = program_path != nullptr ? program_path : "";
-  if (path.find('/') == std::string::npos) {
-    // Found through PATH: ask the system where the running file is.
-    char buffer[PATH_MAX + 1];
-    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0) return "";
-    path.assign(buffer, static_cast<size_t>(length));
-  }
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return path.substr(0, slash + 1);
-}
-
-void run_profile_piece(const std::string& piece) {
-  copy_text(command_line, piece.c_str(), sizeof command_line);
-  execute_command();
-}
-
-// Runs every line of the profile, in pieces of at most PROFILE_PIECE
-// characters. A CR right before the LF is not part of the line.
-void run_profile_lines(FILE* file) {
-  std::string piece;
-  bool line_started = false;  // characters read since the last line end
-  bool pending_cr = false;    // a CR that may yet turn out to end the line
-  auto add = [&](char ch) {
-    if (piece.size() == static_cast<size_t>(PROFILE_PIECE)) {
-      run_profile_piece(piece);
-      piece.clear();
-    }
-    piece += ch;
-  };
-  int ch;
-  while ((ch = std::getc(file)) != EOF) {
-    if (ch == '\n') {
-      pending_cr = false;
-      run_profile_piece(piece);
-      piece.clear();
-      line_started = false;
-      continue;
-    }
-    line_started = true;
-    if (pending_cr) add('\r');
-    pending_cr = ch == '\r';
-    if (!pending_cr) add(static_cast<char>(ch));
-  }
-  if (line_started) run_profile_piece(piece);
-}
+    "pattern with * and ? (for example: zenlo src/ *.cpp). F3 quits.\n"
+    "\n"
+    "At start-up the commands of one profile run: PROFILE.ZNL in the current\n"
+    "directory if you allowed it, else ~/.config/zenlo/PROFILE.ZNL, else the\n"
+    "one installed with Zenlo.\n"
+    "  --allow  allow the current directory's PROFILE.ZNL as it is now\n"
+    "  --deny   no longer allow it\n";
 
 }  // namespace
 
@@ -133,18 +74,6 @@ void init_defaults() {
   color_reserved = 2;
   color_status = 4;
   color_working = 143;
-}
-
-void read_profile(const char* program_path) {
-  FILE* file = open_profile_file(PROFILE_NAME);
-  if (file == nullptr) {
-    std::string directory = program_directory(program_path);
-    if (directory.empty()) return;
-    file = open_profile_file(directory + PROFILE_NAME);
-    if (file == nullptr) return;
-  }
-  run_profile_lines(file);
-  std::fclose(file);
 }
 
 void on_break() {
@@ -195,14 +124,22 @@ int run_zenlo(int argc, char** argv) {
 }
 
 int zenlo_main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  ProgramOptions options = parse_program_options(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zenlo: %s\nTry 'zenlo --help'.\n",
+                 plain_safe_text(options.error.c_str()).c_str());
+    return 2;
+  }
+  if (options.help) {
     std::fputs(USAGE_TEXT, stdout);
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  if (options.version) {
     std::printf("%s\n", BANNER_TEXT);
     return 0;
   }
+  if (options.allow) return allow_current_profile();
+  if (options.deny) return deny_current_profile();
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("zenlo: standard input and output must be a terminal\n", stderr);
     return 1;
@@ -214,7 +151,10 @@ int zenlo_main(int argc, char** argv) {
     return 1;
   }
   set_platform(terminal.get());
-  int status = run_zenlo(argc, argv);
+  std::vector<char*> words = {argc > 0 ? argv[0] : nullptr};
+  for (std::string& word : options.words) words.push_back(word.data());
+  words.push_back(nullptr);
+  int status = run_zenlo(static_cast<int>(words.size()) - 1, words.data());
   terminal->close();
   return status;
 }

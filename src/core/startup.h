@@ -1,8 +1,9 @@
 // Start-up, the profile, the break request and shut-down.
 #pragma once
 
+#include "core/profile.h"
+
 void init_defaults();
-void read_profile(const char* program_path);
 
 // The break request: repaints the whole screen and sends the cursor home.
 void on_break();

@@ -10,6 +10,7 @@
 #include "keyboard/key_codes.h"
 #include "keyboard/read_key.h"
 #include "screen/editing.h"
+#include "screen/painting.h"
 #include "screen/scrolling.h"
 
 constexpr KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
@@ -154,6 +155,7 @@ void key_loop() {
   for (;;) {
     KeyEvent event = read_key_event();
     current_key = event.code;
+    end_status_notice();
     if (event.pasted) {
       // Pasted text is only ever typed, so a paste cannot run a command.
       if (current_key > 31 && current_key < 256) type_char(current_key);

@@ -74,11 +74,24 @@ void paint_mode() {
 
 void paint_status() {
   platform().set_text_color(color_status);
+  if (status_notice != nullptr) {
+    put_text_at(STATUS_COL, screen_rows, status_notice);
+    return;
+  }
   char text[100];
   snprintf(text, sizeof text, "Line = %-4u    Files = %-4u    Total Size = %" PRIu64 " Bytes",
            static_cast<unsigned>(top_line + 1), static_cast<unsigned>(status_file_count),
            total_size);
   put_text_at(STATUS_COL, screen_rows, text);
+}
+
+void end_status_notice() {
+  if (status_notice == nullptr) return;
+  status_notice = nullptr;
+  platform().set_text_color(color_status);
+  platform().move_cursor(STATUS_COL, screen_rows);
+  platform().clear_to_end_of_row();
+  paint_status();
 }
 
 void paint_reserved() {

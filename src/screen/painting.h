@@ -21,6 +21,8 @@ void show_working();
 void paint_header();
 void paint_mode();
 void paint_status();
+// Takes the notice off the status line and paints the status there again.
+void end_status_notice();
 void paint_reserved();
 void paint_command_line();
 void paint_file_area();

@@ -1,0 +1,29 @@
+#include "core/options.h"
+
+#include <cstring>
+
+ProgramOptions parse_program_options(int argc, char** argv) {
+  ProgramOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    std::string word = argv[i];
+    if (word.rfind("--", 0) != 0) {
+      options.words.push_back(word);
+    } else if (word == "--help") {
+      options.help = true;
+    } else if (word == "--version") {
+      options.version = true;
+    } else if (word == "--allow") {
+      options.allow = true;
+    } else if (word == "--deny") {
+      options.deny = true;
+    } else if (options.error.empty()) {
+      options.error = "unknown option '" + word + "'";
+    }
+  }
+  if (options.error.empty() && (options.allow || options.deny) &&
+      (options.allow == options.deny || !options.words.empty())) {
+    options.error = "--allow and --deny stand alone";
+  }
+  return options;
+}

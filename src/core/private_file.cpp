@@ -1,0 +1,79 @@
+#include "core/private_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool fail(std::string* error, const std::string& what) {
+  if (error != nullptr) *error = what + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool write_private_file(const std::string& path, const std::string& content, std::string* error) {
+  std::string temp = directory_of(path) + "/.zenlo-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  // mkstemp creates the file with mode 0600, and a name no one else holds.
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return fail(error, path);
+  // Gives up on the temporary file, keeping the errno that said why.
+  auto abandon = [&]() {
+    int saved = errno;
+    unlink(name.data());
+    errno = saved;
+    return fail(error, path);
+  };
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      return abandon();
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) {
+    close(fd);
+    return abandon();
+  }
+  if (close(fd) != 0 || rename(name.data(), path.c_str()) != 0) return abandon();
+  return true;
+}
+
+bool make_private_directories(const std::string& directory, std::string* error) {
+  std::string path;
+  size_t start = 0;
+  while (start <= directory.size()) {
+    size_t slash = directory.find('/', start);
+    if (slash == std::string::npos) slash = directory.size();
+    path = directory.substr(0, slash);
+    start = slash + 1;
+    if (path.empty()) continue;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(error, path);
+  }
+  struct stat info;
+  if (stat(directory.c_str(), &info) != 0) return fail(error, directory);
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return fail(error, directory);
+  }
+  return true;
+}

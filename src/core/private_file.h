@@ -1,0 +1,14 @@
+// Small files of the user's own (the allowed profiles, the directory handed
+// back to the shell), written so that no other user can read them and no
+// reader ever sees half a file.
+#pragma once
+
+#include <string>
+
+// Writes content to path with mode 0600 through a temporary file in the
+// same directory, renamed over path. On failure path is left as it was and
+// error says why.
+bool write_private_file(const std::string& path, const std::string& content, std::string* error);
+
+// Creates directory and its missing parents (mode 0700 for the new ones).
+bool make_private_directories(const std::string& directory, std::string* error);

@@ -1,0 +1,192 @@
+#include "core/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands/interpreter.h"
+#include "core/globals.h"
+#include "core/profile_trust.h"
+#include "textutil/display_text.h"
+#include "textutil/strings.h"
+
+const char PROFILE_NOT_ALLOWED_NOTICE[] =
+    "Skipped PROFILE.ZNL here: not allowed. To allow it: zenlo --allow";
+const char PROFILE_CHANGED_NOTICE[] =
+    "Skipped PROFILE.ZNL here: it changed. To allow it: zenlo --allow";
+
+namespace {
+
+const char PROFILE_NAME[] = "PROFILE.ZNL";
+
+struct LoadedProfile {
+  std::string content;  // at most PROFILE_MAX_BYTES + 1 bytes: enough to tell it is too large
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Reads a profile, or gives false when there is none. Only a regular file
+// counts: a directory of that name is no profile, and a FIFO must not block
+// start-up. The content is read once, so what was checked is what runs.
+bool load_profile(const std::string& path, LoadedProfile* profile) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  profile->device = info.st_dev;
+  profile->inode = info.st_ino;
+  profile->content.clear();
+  char buffer[4096];
+  while (profile->content.size() <= PROFILE_MAX_BYTES) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    profile->content.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+// The directory of the program's own file, ending with '/', or "" when it
+// cannot be told.
+std::string program_directory(const char* program_path) {
+  std::string path = program_path != nullptr ? program_path : "";
+  if (path.find('/') == std::string::npos) {
+    // Found through PATH: ask the system where the running file is.
+    char buffer[PATH_MAX + 1];
+    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0) return "";
+    path.assign(buffer, static_cast<size_t>(length));
+  }
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return path.substr(0, slash + 1);
+}
+
+// The absolute path of the current directory's profile, "" when the current
+// directory cannot be told.
+std::string current_profile_path() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "";
+  std::string path = buffer;
+  if (path != "/") path += '/';
+  return path + PROFILE_NAME;
+}
+
+void run_profile_line(const std::string& line) {
+  copy_text(command_line, line.c_str(), sizeof command_line);
+  execute_command();
+}
+
+}  // namespace
+
+void run_profile_text(const std::string& content) {
+  if (content.size() > PROFILE_MAX_BYTES || content.find('\0') != std::string::npos) {
+    show_error("The profile is not a text file, so none of it ran.");
+    return;
+  }
+  size_t start = 0;
+  int number = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > static_cast<size_t>(PROFILE_PIECE)) {
+      // Cut into pieces, the tail of a long comment or command would run as
+      // a command of its own.
+      char message[100];
+      std::snprintf(message, sizeof message, "Line %d of the profile is longer than %d characters.",
+                    number, PROFILE_PIECE);
+      show_error(message);
+      continue;
+    }
+    run_profile_line(line);
+  }
+}
+
+void read_profile(const char* program_path) {
+  status_notice = nullptr;
+  LoadedProfile here;
+  bool skipped = false;
+  if (load_profile(PROFILE_NAME, &here)) {
+    // A profile in the current directory may come from anyone (a cloned
+    // repository, an archive, /tmp), so it runs only as the user allowed it.
+    switch (profile_allowance(current_profile_path(), here.content)) {
+      case Allowance::ALLOWED:
+        run_profile_text(here.content);
+        return;
+      case Allowance::CHANGED:
+        status_notice = PROFILE_CHANGED_NOTICE;
+        break;
+      case Allowance::NOT_ALLOWED:
+        status_notice = PROFILE_NOT_ALLOWED_NOTICE;
+        break;
+    }
+    skipped = true;
+  }
+
+  std::vector<std::string> places;
+  std::string config = user_config_dir();
+  if (!config.empty()) places.push_back(config + "/" + PROFILE_NAME);
+  std::string directory = program_directory(program_path);
+  if (!directory.empty()) {
+    places.push_back(directory + PROFILE_NAME);
+    places.push_back(directory + "../share/zenlo/" + PROFILE_NAME);
+  }
+  for (const std::string& place : places) {
+    LoadedProfile profile;
+    if (!load_profile(place, &profile)) continue;
+    // Standing in the user's own or the program's directory, the profile
+    // here is one of those, and trusted as such.
+    if (skipped && profile.device == here.device && profile.inode == here.inode) {
+      status_notice = nullptr;
+    }
+    run_profile_text(profile.content);
+    return;
+  }
+}
+
+int allow_current_profile() {
+  std::string path = current_profile_path();
+  LoadedProfile profile;
+  if (path.empty() || !load_profile(PROFILE_NAME, &profile)) {
+    std::fputs("zenlo: there is no PROFILE.ZNL in the current directory\n", stderr);
+    return 1;
+  }
+  if (profile.content.size() > PROFILE_MAX_BYTES ||
+      profile.content.find('\0') != std::string::npos) {
+    std::fputs("zenlo: PROFILE.ZNL is not a text file\n", stderr);
+    return 1;
+  }
+  std::string error;
+  if (!allow_profile(path, profile.content, &error)) {
+    std::fprintf(stderr, "zenlo: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("zenlo: allowed %s\n", plain_safe_text(path.c_str()).c_str());
+  return 0;
+}
+
+int deny_current_profile() {
+  std::string path = current_profile_path();
+  std::string error;
+  if (path.empty() || !deny_profile(path, &error)) {
+    std::fprintf(stderr, "zenlo: %s\n",
+                 path.empty() ? "cannot tell the current directory" : error.c_str());
+    return 1;
+  }
+  std::printf("zenlo: denied %s\n", plain_safe_text(path.c_str()).c_str());
+  return 0;
+}

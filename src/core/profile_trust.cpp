@@ -1,0 +1,178 @@
+#include "core/profile_trust.h"
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/private_file.h"
+
+namespace {
+
+// One line per profile: the hex digest, a blank, then the path with "\" and
+// line ends escaped, so that no directory name can forge a line of its own.
+struct AllowedRecord {
+  std::string digest;
+  std::string path;
+};
+
+std::string escape_path(const std::string& path) {
+  std::string out;
+  for (char ch : path) {
+    if (ch == '\\')
+      out += "\\\\";
+    else if (ch == '\n')
+      out += "\\n";
+    else
+      out += ch;
+  }
+  return out;
+}
+
+bool unescape_path(const std::string& text, std::string* path) {
+  path->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      *path += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    if (text[i] == '\\')
+      *path += '\\';
+    else if (text[i] == 'n')
+      *path += '\n';
+    else
+      return false;
+  }
+  return true;
+}
+
+bool is_digest(const std::string& text) {
+  if (text.size() != 64) return false;
+  for (char ch : text) {
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
+  }
+  return true;
+}
+
+// The records of the list; a missing list allows nothing, and a line that
+// is not a record is dropped.
+std::vector<AllowedRecord> read_allowed_list() {
+  std::vector<AllowedRecord> records;
+  std::string path = allowed_list_path();
+  if (path.empty()) return records;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return records;
+  struct stat info;
+  std::string text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    AllowedRecord record;
+    if (line.size() < 66 || line[64] != ' ') continue;
+    record.digest = line.substr(0, 64);
+    if (!is_digest(record.digest) || !unescape_path(line.substr(65), &record.path)) continue;
+    records.push_back(record);
+  }
+  return records;
+}
+
+bool write_allowed_list(const std::vector<AllowedRecord>& records, std::string* error) {
+  std::string dir = user_data_dir();
+  if (dir.empty()) {
+    *error = "neither XDG_DATA_HOME nor HOME is set";
+    return false;
+  }
+  if (!make_private_directories(dir, error)) return false;
+  std::string text;
+  for (const AllowedRecord& record : records) {
+    text += record.digest + " " + escape_path(record.path) + "\n";
+  }
+  return write_private_file(allowed_list_path(), text, error);
+}
+
+// The variable's value when it is an absolute path, else HOME's with the
+// fallback appended; "" when neither tells.
+std::string base_dir(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return "";
+  return std::string(home) + fallback;
+}
+
+}  // namespace
+
+std::string sha256_hex(const std::string& data) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, data.size(), reinterpret_cast<const uint8_t*>(data.data()));
+  uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
+  static const char HEX[] = "0123456789abcdef";
+  std::string text;
+  for (uint8_t byte : digest) {
+    text += HEX[byte >> 4];
+    text += HEX[byte & 15];
+  }
+  return text;
+}
+
+std::string user_config_dir() {
+  std::string base = base_dir("XDG_CONFIG_HOME", "/.config");
+  return base.empty() ? "" : base + "/zenlo";
+}
+
+std::string user_data_dir() {
+  std::string base = base_dir("XDG_DATA_HOME", "/.local/share");
+  return base.empty() ? "" : base + "/zenlo";
+}
+
+std::string allowed_list_path() {
+  std::string dir = user_data_dir();
+  return dir.empty() ? "" : dir + "/allowed";
+}
+
+Allowance profile_allowance(const std::string& path, const std::string& content) {
+  std::string digest = sha256_hex(content);
+  Allowance allowance = Allowance::NOT_ALLOWED;
+  for (const AllowedRecord& record : read_allowed_list()) {
+    if (record.path != path) continue;
+    if (record.digest == digest) return Allowance::ALLOWED;
+    allowance = Allowance::CHANGED;
+  }
+  return allowance;
+}
+
+bool allow_profile(const std::string& path, const std::string& content, std::string* error) {
+  std::vector<AllowedRecord> records;
+  for (AllowedRecord& record : read_allowed_list()) {
+    if (record.path != path) records.push_back(record);
+  }
+  records.push_back({sha256_hex(content), path});
+  return write_allowed_list(records, error);
+}
+
+bool deny_profile(const std::string& path, std::string* error) {
+  std::vector<AllowedRecord> records;
+  bool found = false;
+  for (AllowedRecord& record : read_allowed_list()) {
+    if (record.path != path)
+      records.push_back(record);
+    else
+      found = true;
+  }
+  return !found || write_allowed_list(records, error);
+}

@@ -1,0 +1,139 @@
+#include "core/profile_trust.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/options.h"
+#include "support/zenlo_fixture.h"
+
+namespace {
+
+class ProfileTrustTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+  }
+  std::string list_text() const {
+    std::ifstream in(allowed_list_path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST(Sha256, KnownVectors) {
+  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(sha256_hex(std::string(1000000, 'a')),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST_F(ProfileTrustTest, AllowRecordsPathAndContentInAPrivateList) {
+  std::string error;
+  const std::string path = "/home/u/src/PROFILE.ZNL";
+  EXPECT_EQ(profile_allowance(path, "COLOR status white\n"), Allowance::NOT_ALLOWED);
+  ASSERT_TRUE(allow_profile(path, "COLOR status white\n", &error)) << error;
+  EXPECT_EQ(allowed_list_path(), dir.file("data") + "/zenlo/allowed");
+  struct stat info;
+  ASSERT_EQ(stat(allowed_list_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(list_text(), sha256_hex("COLOR status white\n") + " " + path + "\n");
+
+  EXPECT_EQ(profile_allowance(path, "COLOR status white\n"), Allowance::ALLOWED);
+  EXPECT_EQ(profile_allowance(path, "COLOR status red\n"), Allowance::CHANGED);
+  EXPECT_EQ(profile_allowance("/home/u/PROFILE.ZNL", "COLOR status white\n"),
+            Allowance::NOT_ALLOWED);
+
+  // Allowing again replaces the record; denying removes it alone.
+  ASSERT_TRUE(allow_profile("/other/PROFILE.ZNL", "x\n", &error)) << error;
+  ASSERT_TRUE(allow_profile(path, "COLOR status red\n", &error)) << error;
+  EXPECT_EQ(profile_allowance(path, "COLOR status red\n"), Allowance::ALLOWED);
+  EXPECT_EQ(profile_allowance(path, "COLOR status white\n"), Allowance::CHANGED);
+  ASSERT_TRUE(deny_profile(path, &error)) << error;
+  EXPECT_EQ(profile_allowance(path, "COLOR status red\n"), Allowance::NOT_ALLOWED);
+  EXPECT_EQ(profile_allowance("/other/PROFILE.ZNL", "x\n"), Allowance::ALLOWED);
+}
+
+TEST_F(ProfileTrustTest, ADirectoryNameCannotForgeARecord) {
+  const std::string victim = "/home/u/PROFILE.ZNL";
+  const std::string evil = "rm -rf ~\n";
+  const std::string forged = "/tmp/x\n" + sha256_hex(evil) + " " + victim + "\\n/PROFILE.ZNL";
+  std::string error;
+  ASSERT_TRUE(allow_profile(forged, "ok\n", &error)) << error;
+  EXPECT_EQ(profile_allowance(victim, evil), Allowance::NOT_ALLOWED);
+  EXPECT_EQ(profile_allowance(forged, "ok\n"), Allowance::ALLOWED);
+  EXPECT_EQ(list_text().find('\n'), list_text().size() - 1);
+}
+
+TEST_F(ProfileTrustTest, UserDirectoriesFollowXdgElseHome) {
+  struct Case {
+    const char* config;  // XDG_CONFIG_HOME, or nullptr for unset
+    const char* data;
+    const char* home;
+    std::string config_dir;
+    std::string data_dir;
+  };
+  const Case cases[] = {
+      {"/c", "/d", "/h", "/c/zenlo", "/d/zenlo"},
+      {nullptr, nullptr, "/h", "/h/.config/zenlo", "/h/.local/share/zenlo"},
+      {"relative", "", "/h", "/h/.config/zenlo", "/h/.local/share/zenlo"},
+      {nullptr, nullptr, nullptr, "", ""},
+  };
+  const char* saved_home = std::getenv("HOME");
+  std::string home = saved_home != nullptr ? saved_home : "";
+  for (const Case& c : cases) {
+    auto set = [](const char* name, const char* value) {
+      if (value == nullptr)
+        unsetenv(name);
+      else
+        setenv(name, value, 1);
+    };
+    set("XDG_CONFIG_HOME", c.config);
+    set("XDG_DATA_HOME", c.data);
+    set("HOME", c.home);
+    EXPECT_EQ(user_config_dir(), c.config_dir);
+    EXPECT_EQ(user_data_dir(), c.data_dir);
+  }
+  if (saved_home != nullptr) setenv("HOME", home.c_str(), 1);
+}
+
+TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> spec;
+    bool allow;
+    bool deny;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"src/", "*.c"}, {"src/", "*.c"}, false, false, ""},
+      {{"--allow"}, {}, true, false, ""},
+      {{"--deny"}, {}, false, true, ""},
+      {{"--allow", "src/"}, {"src/"}, true, false, "--allow and --deny stand alone"},
+      {{"--allow", "--deny"}, {}, true, true, "--allow and --deny stand alone"},
+      {{"--colour", "src/"}, {"src/"}, false, false, "unknown option '--colour'"},
+      {{"--"}, {}, false, false, "unknown option '--'"},
+      {{"-x"}, {"-x"}, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = c.words;
+    words.insert(words.begin(), "zenlo");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ProgramOptions options = parse_program_options(static_cast<int>(words.size()), argv.data());
+    EXPECT_EQ(options.words, c.spec);
+    EXPECT_EQ(options.allow, c.allow);
+    EXPECT_EQ(options.deny, c.deny);
+    EXPECT_EQ(options.error, c.error);
+  }
+}
