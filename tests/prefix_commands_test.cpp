@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/interpreter.h"
+#include "commands/prefix_expansion.h"
 #include "core/globals.h"
 #include "core/startup.h"
 #include "dirlist/entry_lines.h"
@@ -75,27 +76,66 @@ TEST_P(ExpansionTest, ExpandsCodes) {
   EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
 }
 
+// The table of docs/commands.md, and the design's examples that are safe.
 INSTANTIATE_TEST_SUITE_P(
     Codes, ExpansionTest,
     ::testing::Values(
         ExpansionCase{"README.TXT", 1, "del", "del /work/README.TXT"},
         ExpansionCase{"README.TXT", 1, "type /", "type /work/README.TXT"},
-        ExpansionCase{"README.TXT", 1, "ren / /NBAK", "ren /work/README.TXT README.BAK"},
-        // /t of /tmp is a code as well: the codes know no paths.
-        ExpansionCase{"README.TXT", 1, "cp / /tmp/x/NE", "cp /work/README.TXT TXTmpxREADME.TXT"},
-        ExpansionCase{"README.TXT", 0, "cp / /tmp/x/NE", "cp /work/README.TXT /tmp/x/NE"},
+        ExpansionCase{"README.TXT", 1, "mv / \"/N\"bak", "mv /work/README.TXT \"README.\"bak"},
+        ExpansionCase{"README.TXT", 1, "ren / /NBAK", "ren /work/README.TXT /NBAK"},
+        ExpansionCase{"README.TXT", 1, "echo /NE /N.bak", "echo README.TXT README..bak"},
         ExpansionCase{"README.TXT", 1, "xcopy /D*.*", "xcopy /work/*.*"},
-        ExpansionCase{"README.TXT", 1, "dir //w", "dir /w /work/README.TXT"},
-        ExpansionCase{"README.TXT", 1, "dir /w", "dir w /work/README.TXT"},
-        ExpansionCase{"README.TXT", 0, "dir /w", "dir /w /work/README.TXT"},
-        ExpansionCase{"README.TXT", 0, "ls / /D", "ls /work/README.TXT /D"},
-        ExpansionCase{"README.TXT", 1, "edit /D/N", "edit /work//N"},
+        ExpansionCase{"README.TXT", 1, "edit /D/N", "edit /work/README."},
         ExpansionCase{"README.TXT", 1, "echo /dnet", "echo /work/README.TXTTXT"},
-        ExpansionCase{"README.TXT", 1, "echo /n:/ x", "echo README.:/work/README.TXT x"},
+        ExpansionCase{"README.TXT", 1, "copy / A:/NE", "copy /work/README.TXT A:README.TXT"},
+        // Paths are left as they stand.
+        ExpansionCase{"README.TXT", 1, "mv / /tmp", "mv /work/README.TXT /tmp"},
+        ExpansionCase{"README.TXT", 1, "cp / /tmp/", "cp /work/README.TXT /tmp/"},
+        ExpansionCase{"README.TXT", 0, "cp / /tmp/", "cp /work/README.TXT /tmp/"},
+        ExpansionCase{"README.TXT", 1, "cat / 2>/dev/null", "cat /work/README.TXT 2>/dev/null"},
+        ExpansionCase{"README.TXT", 1, "ls /etc/ ~/Documents",
+                      "ls /etc/ ~/Documents /work/README.TXT"},
+        ExpansionCase{"README.TXT", 1, "cp / /tmp/x/NE", "cp /work/README.TXT /tmp/xREADME.TXT"},
+        ExpansionCase{"README.TXT", 0, "cp / /tmp/x/NE", "cp /work/README.TXT /tmp/x/NE"},
+        ExpansionCase{"README.TXT", 1, "echo /n:/ x", "echo README.:/ x"},
+        ExpansionCase{"README.TXT", 1, "dir //w", "dir /w /work/README.TXT"},
+        ExpansionCase{"README.TXT", 1, "dir /w", "dir /w /work/README.TXT"},
+        ExpansionCase{"README.TXT", 0, "ls / /D", "ls /work/README.TXT /D"},
+        ExpansionCase{"README.TXT", 1, "ls x\\/NE", "ls x\\/NE /work/README.TXT"},
+        // The user's own quotes.
+        ExpansionCase{"README.TXT", 1, "echo '/NE'", "echo 'README.TXT'"},
+        ExpansionCase{"README.TXT", 1, "cat '/'", "cat '/work/README.TXT'"},
+        ExpansionCase{"README.TXT", 1, "cat \"/ \"", "cat \"/work/README.TXT \""},
         ExpansionCase{"Makefile", 1, "cat /", "cat /work/Makefile"},
         ExpansionCase{"Makefile", 1, "echo /N", "echo Makefile."},
         ExpansionCase{"Makefile", 1, "echo [/E]", "echo []"},
         ExpansionCase{"archive.tar.gz", 1, "echo /N /E", "echo archive. tar.gz"}));
+
+// The examples of docs/commands.md, read from the page itself.
+TEST_F(ZenloTest, ExpandsTheDocumentedExamples) {
+  std::ifstream page(std::string(ZENLO_TEST_DATA) + "/../../docs/commands.md");
+  ASSERT_TRUE(page.good());
+  std::strcpy(current_dir, "/home/ann/");
+  set_entry(0, "notes.txt");
+  file_count = 1;
+  slashoption_on = 1;
+  std::string row;
+  while (std::getline(page, row) && row != "| Typed | Runs |") {
+  }
+  std::getline(page, row);  // |---|---|
+  int examples = 0;
+  while (std::getline(page, row) && row.rfind("| `", 0) == 0) {
+    // | `typed` | `runs` |
+    size_t middle = row.find("` | `");
+    ASSERT_NE(middle, std::string::npos) << row;
+    std::string typed = row.substr(3, middle - 3);
+    std::string runs = row.substr(middle + 5, row.size() - middle - 5 - 3);
+    EXPECT_EQ(expand_prefix_command(typed.c_str(), 0), runs) << row;
+    ++examples;
+  }
+  EXPECT_GT(examples, 0);
+}
 
 struct QuotingCase {
   const char* dir;
@@ -117,19 +157,41 @@ TEST_P(QuotingTest, QuotesEverySubstitutedPiece) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, QuotingTest,
-    ::testing::Values(QuotingCase{"/tmp/my dir/", "a.txt", "ls /D*.*", "ls '/tmp/my dir/'*.*"},
-                      QuotingCase{"/w/", "it's", "cat /", "cat '/w/it'\\''s'"},
-                      QuotingCase{"/w/", "$(x)", "rm", "rm '/w/$(x)'"},
-                      QuotingCase{"/w/", "a b.c d", "mv / /N/Ebak", "mv '/w/a b.c d' 'a b.'/Ebak"},
-                      QuotingCase{"/w/", "a b.c d", "mv / /NEbak",
-                                  "mv '/w/a b.c d' 'a b.''c d'bak"},
-                      // A name that begins with '-' must not be read as an option.
-                      QuotingCase{"/w/", "-rf", "touch /N", "touch ./-rf."},
-                      QuotingCase{"/w/", "-rf", "touch x/N", "touch x-rf."},
-                      QuotingCase{"/w/", "-a b", "echo;/N", "echo;./'-a b.'"},
-                      QuotingCase{"/w/", "x.-e", "echo /E", "echo ./-e"},
-                      QuotingCase{"/w/", "-x.y", "echo /DN", "echo /w/-x."},
-                      QuotingCase{"/w/", "~user", "echo /N", "echo '~user.'"}));
+    ::testing::Values(
+        QuotingCase{"/tmp/my dir/", "a.txt", "ls /D*.*", "ls '/tmp/my dir/'*.*"},
+        QuotingCase{"/w/", "it's", "cat /", "cat '/w/it'\\''s'"},
+        QuotingCase{"/w/", "$(x)", "rm", "rm '/w/$(x)'"},
+        QuotingCase{"/w/", "a b.c d", "mv / /N\"/E\"bak", "mv '/w/a b.c d' 'a b.'\"c d\"bak"},
+        // Each piece quoted for the quotes the user put round it.
+        QuotingCase{"/w/", "$(x).t", "echo '/NE'", "echo '$(x).t'"},
+        QuotingCase{"/w/", "$(x).t", "echo \"/NE\"", "echo \"\\$(x).t\""},
+        QuotingCase{"/w/", "$(x).t", "cat '/ '", "cat '/w/$(x).t '"},
+        QuotingCase{"/w/", "$(x).t", "ls x\\/NE", "ls x\\/NE '/w/$(x).t'"},
+        QuotingCase{"/w/", "it's", "echo '/N'", "echo 'it'\\''s.'"},
+        QuotingCase{"/w/", "a\"`b", "echo \"/\"", "echo \"/w/a\\\"\\`b\""},
+        QuotingCase{"/w/", "a'b", "echo \"$(cat '/')\"", "echo \"$(cat '/w/a'\\''b')\""},
+        QuotingCase{"/w/", "a b", "echo $(basename /)", "echo $(basename '/w/a b')"},
+        QuotingCase{"/w/", "ab", "echo `basename /`", "echo `basename /w/ab`"},
+        // Left open, the quote still holds the appended name.
+        QuotingCase{"/w/", "a'b", "echo 'x", "echo 'x /w/a'\\''b"},
+        // A name that begins with '-' must not be read as an option.
+        QuotingCase{"/w/", "-rf", "touch /N", "touch ./-rf."},
+        QuotingCase{"/w/", "-rf", "touch \"/N\"", "touch \"./-rf.\""},
+        QuotingCase{"/w/", "-rf", "touch x/N", "touch x-rf."},
+        QuotingCase{"/w/", "-a b", "echo;/N", "echo;'./-a b.'"},
+        QuotingCase{"/w/", "x.-e", "echo /E", "echo ./-e"},
+        QuotingCase{"/w/", "-x.y", "echo /DN", "echo /w/-x."},
+        QuotingCase{"/w/", "~user", "echo /N", "echo '~user.'"}));
+
+// Inside `...` and ${...} a name that needs quoting is not placed at all.
+TEST_F(ZenloTest, RefusesNamesWhereQuotesCannotHoldThem) {
+  std::strcpy(current_dir, "/w/");
+  set_entry(0, "a`b");
+  file_count = 1;
+  slashoption_on = 1;
+  for (const char* command : {"echo `ls /`", "echo ${x:-/NE}", "echo \"`cat '/NE'`\""})
+    EXPECT_FALSE(expand_prefix_command(command, 0).has_value()) << command;
+}
 
 TEST(ShellQuote, QuotesOnlyWhatTheShellWouldRead) {
   struct {
@@ -441,7 +503,7 @@ TEST_P(HostileNameTest, CopiesExactlyThatFile) {
   EXPECT_EQ(read_file(dest.file(name)), "target\n");
 
   // Beside itself, built from the name part and the extension.
-  run_on(name, "cp / /NEbak", 1);
+  run_on(name, "cp / \"/NE\"bak", 1);
   std::string copy = name + (name.find('.') == std::string::npos ? ".bak" : "bak");
   EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{name, "other", copy}));
   EXPECT_EQ(read_file(dir.file(copy)), "target\n");

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "commands/host_commands.h"
 #include "commands/interpreter.h"
+#include "commands/prefix_expansion.h"
 #include "core/globals.h"
 #include "core/limits.h"
 #include "dirlist/entry_lines.h"
@@ -41,13 +43,6 @@ void put_user_text(int index, const char* text) {
   std::memcpy(line, text, n);
   if (n > old_len) line[n] = '\0';
   std::fill(line_typed[index], line_typed[index] + n, true);
-}
-
-// A shell word starts after white space or an operator; a piece placed there
-// that begins with '-' would be read as an option.
-bool at_word_start(const std::string& out) {
-  if (out.empty()) return true;
-  return std::strchr(" \t\n;&|()<>", out.back()) != nullptr;
 }
 
 // The command text typed on line index: its typed columns from the first to
@@ -95,8 +90,12 @@ void run_line(int index) {
     copy_text(command_text, last_prefix, sizeof command_text);
 
   copy_text(last_prefix, command_text, PREFIX_SIZE);
-  std::string expanded = expand_prefix_command(command_text, index);
-  run_host_command(expanded.data());
+  std::optional<std::string> expanded = expand_prefix_command(command_text, index);
+  if (!expanded) {
+    show_error("A name cannot be quoted inside ` or ${ }");
+    return;
+  }
+  run_host_command(expanded->data());
 
   refresh_entry(index);
   rebuild_line(index);
@@ -105,75 +104,6 @@ void run_line(int index) {
 }
 
 }  // namespace
-
-std::string shell_quote(const std::string& piece) {
-  static const char SAFE[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+,:@%-";
-  if (piece.find_first_not_of(SAFE) == std::string::npos) return piece;
-  std::string quoted = "'";
-  for (char c : piece) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
-
-std::string expand_prefix_command(const char* command_text, int index) {
-  const std::string name = file_table[index].name;
-  const std::string full_name = std::string(current_dir) + name;
-  // The listed form holds a dot: a name without one has it appended.
-  const size_t dot = name.find('.');
-  const std::string name_part = dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
-  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-
-  std::string out;
-  bool substituted = false;
-  auto put_name_piece = [&](const std::string& piece) {
-    if (!piece.empty() && piece[0] == '-' && at_word_start(out)) out += "./";
-    out += shell_quote(piece);
-    substituted = true;
-  };
-
-  for (const char* p = command_text; *p != '\0'; ++p) {
-    if (*p != '/') {
-      out += *p;
-      continue;
-    }
-    if (p[1] == ' ' || p[1] == '\0') {
-      out += shell_quote(full_name);
-      substituted = true;
-      continue;
-    }
-    if (!slashoption_on) {
-      out += *p;
-      out += *++p;
-      continue;
-    }
-    ++p;
-    for (;; ++p) {
-      char code = *p;
-      if (code == 'D' || code == 'd') {
-        out += shell_quote(current_dir);
-        substituted = true;
-      } else if (code == 'N' || code == 'n') {
-        put_name_piece(name_part);
-      } else if (code == 'E' || code == 'e' || code == 'T' || code == 't') {
-        put_name_piece(extension);
-      } else {
-        break;
-      }
-    }
-    if (*p == '\0') break;
-    out += *p;
-  }
-
-  if (!substituted) out.append(" ").append(shell_quote(full_name));
-  return out;
-}
 
 void process_prefix_commands() {
   int first = 0;

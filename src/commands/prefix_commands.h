@@ -1,8 +1,6 @@
 // Prefix commands typed into Cmd fields, EXEC and EXEC/ZENLO.
 #pragma once
 
-#include <string>
-
 // Runs the command typed on each listed line (every line with GLOBAL on),
 // in list order: the line is re-read and rebuilt with the run mark '*' in
 // column 1. The command is the text of the line's typed columns (see
@@ -10,14 +8,6 @@
 // ".." line and vanished entries are rebuilt and run nothing; "*" is passed
 // over, "=" repeats last_prefix, "?" puts it back on the line as typed text.
 void process_prefix_commands();
-
-// Expands the / codes of a command text for entry index into the command
-// that runs, quoting every substituted piece for /bin/sh.
-std::string expand_prefix_command(const char* command_text, int index);
-
-// A piece quoted for /bin/sh when it holds a character outside
-// A-Z a-z 0-9 _ . / + , : @ % -.
-std::string shell_quote(const std::string& piece);
 
 // Key functions. Both put the argument text of current_key's binding on the
 // line under the cursor (cut at the line's 80 characters) and run EXECUTE;
