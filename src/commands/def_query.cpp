@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_words.h"
 #include "commands/interpreter.h"
 #include "core/globals.h"
 #include "keyboard/key_bindings.h"
@@ -23,9 +24,6 @@ const char DEF_HELP_TEXT[] =
 
 namespace {
 
-// Long enough for the whole rest, so that a message can quote a word whole.
-std::vector<char> word_buffer(const char* rest) { return std::vector<char>(std::strlen(rest) + 1); }
-
 bool takes_argument(const char* function_word) {
   return std::strcmp(function_word, "CMND") == 0 || std::strcmp(function_word, "EXEC") == 0 ||
          std::strcmp(function_word, "EXEC/ZENLO") == 0;
@@ -37,13 +35,6 @@ KeyCode key_of_word(const char* word) {
   if (code >= 0) return code;
   int number = read_line_number(word);
   return number >= 1 && number < KEY_CODES ? number : -1;
-}
-
-// "'WORD" and the tail, the word made safe for the plain screen.
-std::string quoted_word_message(const char* word, const char* tail) {
-  std::string message = "'";
-  message.append(plain_safe_text(word)).append(tail);
-  return message;
 }
 
 char* copy_of(const char* text) {

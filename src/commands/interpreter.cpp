@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/sorting.h"
+#include "keyboard/key_bindings.h"
 #include "keyboard/read_key.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
@@ -194,9 +195,7 @@ void EXECUTE() {
 }
 
 void CMND() {
-  const char* argument = nullptr;
-  if (current_key >= 0 && current_key < KEY_CODES) argument = key_bindings[current_key].argument;
-  copy_text(command_line, argument != nullptr ? argument : "", COMMAND_LINE_SIZE);
+  copy_text(command_line, current_key_argument(), COMMAND_LINE_SIZE);
   screen_dirty = 0;
   area_dirty = 0;
   pause_pending = 0;

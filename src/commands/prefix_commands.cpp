@@ -12,6 +12,7 @@
 #include "core/limits.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "keyboard/key_bindings.h"
 #include "platform/platform.h"
 #include "screen/scrolling.h"
 #include "textutil/strings.h"
@@ -127,10 +128,8 @@ int entry_under_cursor() {
 }
 
 void put_argument_and_execute(int index) {
-  const char* argument = nullptr;
-  if (current_key >= 0 && current_key < KEY_CODES) argument = key_bindings[current_key].argument;
   rebuild_line(index);
-  put_user_text(index, argument != nullptr ? argument : "");
+  put_user_text(index, current_key_argument());
   EXECUTE();
 }
 

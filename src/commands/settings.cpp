@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_words.h"
 #include "commands/interpreter.h"
 #include "core/globals.h"
 #include "screen/painting.h"
@@ -27,16 +28,6 @@ static_assert(sizeof color_names / sizeof color_names[0] == 16);
 namespace {
 
 constexpr int WORKING_BLINK = 128;
-
-// A word buffer as long as the whole rest, so that a message can quote the
-// word whole however long it is.
-std::vector<char> word_buffer(const char* rest) { return std::vector<char>(std::strlen(rest) + 1); }
-
-std::string quoted_word_message(const char* word, const char* tail) {
-  std::string message = "'";
-  message.append(plain_safe_text(word)).append(tail);
-  return message;
-}
 
 }  // namespace
 

@@ -124,8 +124,13 @@ void rebuild_lines() {
   if (file_count > 0) {
     for (int i = 0; i < file_count; ++i) format_entry_line(line_table[i], i);
   } else {
-    copy_text(line_table[0], NO_FILES_TEXT, LINE_SIZE);
-    pad_right(line_table[0], LINE_LENGTH);
+    set_no_files_line();
   }
   top_line = 0;
+}
+
+void set_no_files_line() {
+  copy_text(line_table[0], NO_FILES_TEXT, LINE_SIZE);
+  pad_right(line_table[0], LINE_LENGTH);
+  memset(line_typed[0], 0, sizeof line_typed[0]);
 }

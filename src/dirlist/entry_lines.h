@@ -14,6 +14,9 @@ void format_time_text(char* dest, uint16_t time);  // 11 characters
 // counts as typed any more.
 void rebuild_line(int index);
 
+// Puts the no-files line in line_table[0], nothing on it typed.
+void set_no_files_line();
+
 // Rebuilds every display line (or the no-files line) and clears every typed
 // mark; top_line becomes 0.
 void rebuild_lines();

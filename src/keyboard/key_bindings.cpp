@@ -150,6 +150,12 @@ void init_key_bindings() {
     key_bindings[binding.code].function = binding.function;
 }
 
+const char* current_key_argument() {
+  if (current_key < 0 || current_key >= KEY_CODES) return "";
+  const char* argument = key_bindings[current_key].argument;
+  return argument != nullptr ? argument : "";
+}
+
 void key_loop() {
   CURSORHOME();
   for (;;) {

@@ -18,6 +18,9 @@ int key_function_index(const char* name);
 // The name of the first row with this function, or nullptr.
 const char* key_function_name(KeyFunction function);
 
+// The argument text bound to current_key, or "" when it has none.
+const char* current_key_argument();
+
 void init_key_bindings();   // clears all bindings, installs the defaults
 void key_loop();            // runs until quit_requested after a key
 void free_key_arguments();  // releases every argument text

@@ -275,9 +275,7 @@ void RESETLINE() {
       if (file_count == 0 && index == 0) {
         // An empty list has no entry to format: its line is the no-files
         // line, which would otherwise give way to a stale entry's line.
-        copy_text(line_table[0], NO_FILES_TEXT, LINE_SIZE);
-        pad_right(line_table[0], LINE_LENGTH);
-        memset(line_typed[0], 0, sizeof line_typed[0]);
+        set_no_files_line();
       } else {
         rebuild_line(index);
       }
