@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -468,6 +469,53 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
     ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));
     EXPECT_FALSE(std::filesystem::exists(dir.file("first-marker")));
     quit(*term);
+  }
+}
+
+TEST(EndToEnd, ChooseDirHandsTheDirectoryBackOnQuitOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;  // where the directory is to be written
+  };
+  for (bool quit : {true, false}) {
+    TempDir dir;
+    dir.make_dir("sub dir");
+    const Case cases[] = {
+        {{"--choose-dir", dir.file("chosen")}, dir.file("chosen")},
+        // A relative name is taken from where Zenlo started.
+        {{"--choose-dir=chosen-here"}, dir.file("chosen-here")},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.args[0] + (quit ? ", QUIT" : ", SIGTERM"));
+      write_file(c.file, "before\n");
+      PtyOptions options = in_dir(dir);
+      options.args = c.args;
+      PtyTerminal term(options);
+      ASSERT_TRUE(wait_for_list(term));
+      term.send("cd \"sub dir\"\r");
+      ASSERT_TRUE(term.wait_for_text("sub dir", 1));
+      if (quit) {
+        term.send("quit\r");
+        EXPECT_EQ(term.wait_exit(), 0);
+      } else {
+        term.signal(SIGTERM);
+        term.wait_exit();
+      }
+      std::ifstream in(c.file, std::ios::binary);
+      std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (quit) {
+        EXPECT_EQ(written, real_path(dir.file("sub dir")) + "\n");
+        struct stat info;
+        ASSERT_EQ(stat(c.file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+      } else {
+        EXPECT_EQ(written, "before\n");
+      }
+      // The temporary file of the replacement is gone.
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".zenlo-", 0), std::string::npos);
+      }
+    }
   }
 }
 

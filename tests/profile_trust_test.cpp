@@ -113,6 +113,7 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
     bool allow;
     bool deny;
     std::string error;
+    std::string choose_dir = "";
   };
   const Case cases[] = {
       {{"src/", "*.c"}, {"src/", "*.c"}, false, false, ""},
@@ -123,6 +124,10 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
       {{"--colour", "src/"}, {"src/"}, false, false, "unknown option '--colour'"},
       {{"--"}, {}, false, false, "unknown option '--'"},
       {{"-x"}, {"-x"}, false, false, ""},
+      {{"--choose-dir", "/tmp/f", "src/"}, {"src/"}, false, false, "", "/tmp/f"},
+      {{"a/", "--choose-dir=out", "*.c"}, {"a/", "*.c"}, false, false, "", "out"},
+      {{"--choose-dir"}, {}, false, false, "--choose-dir needs a file name"},
+      {{"--choose-dir="}, {}, false, false, "--choose-dir needs a file name"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = c.words;
@@ -135,5 +140,6 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
     EXPECT_EQ(options.allow, c.allow);
     EXPECT_EQ(options.deny, c.deny);
     EXPECT_EQ(options.error, c.error);
+    EXPECT_EQ(options.choose_dir, c.choose_dir);
   }
 }

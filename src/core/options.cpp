@@ -17,6 +17,15 @@ ProgramOptions parse_program_options(int argc, char** argv) {
       options.allow = true;
     } else if (word == "--deny") {
       options.deny = true;
+    } else if (word == "--choose-dir" || word.rfind("--choose-dir=", 0) == 0) {
+      if (word == "--choose-dir") {
+        if (i + 1 < argc && argv[i + 1] != nullptr) options.choose_dir = argv[++i];
+      } else {
+        options.choose_dir = word.substr(std::strlen("--choose-dir="));
+      }
+      if (options.choose_dir.empty() && options.error.empty()) {
+        options.error = "--choose-dir needs a file name";
+      }
     } else if (options.error.empty()) {
       options.error = "unknown option '" + word + "'";
     }

@@ -10,6 +10,7 @@ struct ProgramOptions {
   bool version = false;
   bool allow = false;              // --allow: allow the current directory's profile
   bool deny = false;               // --deny: no longer allow it
+  std::string choose_dir;          // --choose-dir FILE: where QUIT writes the directory
   std::vector<std::string> words;  // the words of the file specification, in order
   std::string error;               // what is wrong, for an unknown or incomplete option
 };

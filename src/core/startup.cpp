@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "commands/interpreter.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/private_file.h"
 #include "core/profile.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
@@ -29,7 +31,7 @@ const char BANNER_TEXT[] = "Zenlo V2.0 - directory list browser";
 namespace {
 
 const char USAGE_TEXT[] =
-    "Usage: zenlo [FILESPEC...]\n"
+    "Usage: zenlo [--choose-dir FILE] [FILESPEC...]\n"
     "       zenlo --allow | --deny\n"
     "       zenlo --help | --version\n"
     "\n"
@@ -41,7 +43,23 @@ const char USAGE_TEXT[] =
     "directory if you allowed it, else ~/.config/zenlo/PROFILE.ZNL, else the\n"
     "one installed with Zenlo.\n"
     "  --allow  allow the current directory's PROFILE.ZNL as it is now\n"
-    "  --deny   no longer allow it\n";
+    "  --deny   no longer allow it\n"
+    "  --choose-dir FILE  on QUIT, write the directory Zenlo is in to FILE\n";
+
+// name as an absolute path, read from the current directory; "" stays "".
+std::string absolute_path(const std::string& name) {
+  if (name.empty() || name[0] == '/') return name;
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return name;
+  return std::string(buffer) + "/" + name;
+}
+
+// The directory Zenlo is in, without the '/' that current_dir ends with.
+std::string chosen_directory() {
+  std::string dir = current_dir;
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
 
 }  // namespace
 
@@ -154,7 +172,18 @@ int zenlo_main(int argc, char** argv) {
   std::vector<char*> words = {argc > 0 ? argv[0] : nullptr};
   for (std::string& word : options.words) words.push_back(word.data());
   words.push_back(nullptr);
+  // Zenlo changes directory as it goes: a relative name is taken from where
+  // it started.
+  std::string choose_dir = absolute_path(options.choose_dir);
   int status = run_zenlo(static_cast<int>(words.size()) - 1, words.data());
   terminal->close();
+  // Only QUIT hands the directory back; any other end leaves the file alone.
+  if (status == 0 && quit_requested != 0 && !choose_dir.empty()) {
+    std::string write_error;
+    if (!write_private_file(choose_dir, chosen_directory() + "\n", &write_error)) {
+      std::fprintf(stderr, "zenlo: %s\n", plain_safe_text(write_error.c_str()).c_str());
+      return 1;
+    }
+  }
   return status;
 }
