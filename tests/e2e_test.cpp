@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -603,12 +604,24 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
   struct Case {
     const char* label;
     int sig;  // 0: the QUIT key
-    int status;
+    bool during_command = false;
   };
+  // Every signal whose default action ends the process, a few of each kind.
   const Case cases[] = {
-      {"F3", 0, 0},
-      {"SIGTERM", SIGTERM, 128 + SIGTERM},
-      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+      {"F3", 0},
+      {"TERM", SIGTERM},
+      {"HUP", SIGHUP},
+      {"TERM", SIGTERM, true},
+      {"HUP", SIGHUP, true},
+      {"ABRT", SIGABRT},
+      {"QUIT", SIGQUIT},
+      {"SEGV", SIGSEGV},
+      {"USR1", SIGUSR1},
+      {"PIPE", SIGPIPE},
+      {"ALRM", SIGALRM},
+      {"XFSZ", SIGXFSZ},
+      {"ABRT", SIGABRT, true},
+      {"a real-time signal", SIGRTMIN + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -626,6 +639,16 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(term.wait_for_text("Insert    ", 25));
     ASSERT_TRUE(
         term.wait_for([&] { return has(term.output(), CURSOR_BLOCK_SEQ); }, "the block cursor"));
+    if (c.during_command) {
+      // The plain screen is green and the command has the terminal's mode.
+      term.send("sleep 600\r");
+      ASSERT_TRUE(term.wait_for(
+          [&] {
+            std::vector<std::string> names = term.descendant_names();
+            return std::find(names.begin(), names.end(), "sleep") != names.end();
+          },
+          "the command running"));
+    }
     size_t before_exit = term.output().size();
 
     if (c.sig == 0) {
@@ -633,11 +656,19 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
     } else {
       term.signal(c.sig);
     }
-    EXPECT_EQ(term.wait_exit(), c.status);
+    EXPECT_EQ(term.wait_exit(), c.sig == 0 ? 0 : 128 + c.sig);
     EXPECT_TRUE(term.in_line_mode());
     std::string tail = term.output().substr(before_exit);
     for (const std::string& part : {SGR0, CURSOR_RESET_SEQ, ALT_OFF, PASTE_OFF}) {
       EXPECT_TRUE(has(tail, part)) << printable(part) << " missing from " << printable(tail);
+    }
+    if (c.sig != 0) {
+      // One line says why, after the terminal is given back.
+      std::string name = sigabbrev_np(c.sig) != nullptr ? std::string("SIG") + sigabbrev_np(c.sig)
+                                                        : "signal " + std::to_string(c.sig);
+      size_t line = tail.find("zenlo: ended by " + name + " (");
+      EXPECT_NE(line, std::string::npos) << printable(tail);
+      EXPECT_GT(line, tail.find(PASTE_OFF)) << printable(tail);
     }
     if (c.sig == 0) {
       // Attributes are reset after the banner, so the shell does not go on in green.
@@ -646,6 +677,23 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
       EXPECT_NE(tail.find(SGR0, banner), std::string::npos) << printable(tail);
     }
   }
+}
+
+TEST(EndToEnd, AnUncaughtExceptionGivesTheTerminalBack) {
+  PtyOptions options;
+  options.program = THROWING_RUN_BINARY;
+  PtyTerminal term(options);
+  EXPECT_EQ(term.wait_exit(), 128 + SIGABRT);
+  EXPECT_TRUE(term.in_line_mode());
+  const std::string& output = term.output();
+  size_t taken = output.find(PASTE_ON);
+  ASSERT_NE(taken, std::string::npos) << printable(output);
+  for (const std::string& part : {SGR0, ALT_OFF, PASTE_OFF}) {
+    EXPECT_NE(output.find(part, taken), std::string::npos)
+        << printable(part) << " missing from " << printable(output);
+  }
+  EXPECT_TRUE(has(output, "zenlo: ended by an uncaught exception: std::bad_alloc\r\n"))
+      << printable(output);
 }
 
 TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {

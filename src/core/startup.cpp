@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +161,25 @@ int zenlo_main(int argc, char** argv) {
   }
   if (options.allow) return allow_current_profile();
   if (options.deny) return deny_current_profile();
+  std::vector<char*> words = {argc > 0 ? argv[0] : nullptr};
+  for (std::string& word : options.words) words.push_back(word.data());
+  words.push_back(nullptr);
+  // Zenlo changes directory as it goes: a relative name is taken from where
+  // it started.
+  std::string choose_dir = absolute_path(options.choose_dir);
+  int status = run_on_terminal(static_cast<int>(words.size()) - 1, words.data(), run_zenlo);
+  // Only QUIT hands the directory back; any other end leaves the file alone.
+  if (status == 0 && quit_requested != 0 && !choose_dir.empty()) {
+    std::string write_error;
+    if (!write_private_file(choose_dir, chosen_directory() + "\n", &write_error)) {
+      std::fprintf(stderr, "zenlo: %s\n", plain_safe_text(write_error.c_str()).c_str());
+      return 1;
+    }
+  }
+  return status;
+}
+
+int run_on_terminal(int argc, char** argv, int (*body)(int, char**)) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("zenlo: standard input and output must be a terminal\n", stderr);
     return 1;
@@ -169,21 +191,21 @@ int zenlo_main(int argc, char** argv) {
     return 1;
   }
   set_platform(terminal.get());
-  std::vector<char*> words = {argc > 0 ? argv[0] : nullptr};
-  for (std::string& word : options.words) words.push_back(word.data());
-  words.push_back(nullptr);
-  // Zenlo changes directory as it goes: a relative name is taken from where
-  // it started.
-  std::string choose_dir = absolute_path(options.choose_dir);
-  int status = run_zenlo(static_cast<int>(words.size()) - 1, words.data());
-  terminal->close();
-  // Only QUIT hands the directory back; any other end leaves the file alone.
-  if (status == 0 && quit_requested != 0 && !choose_dir.empty()) {
-    std::string write_error;
-    if (!write_private_file(choose_dir, chosen_directory() + "\n", &write_error)) {
-      std::fprintf(stderr, "zenlo: %s\n", plain_safe_text(write_error.c_str()).c_str());
-      return 1;
-    }
+  std::string failure;
+  try {
+    int status = body(argc, argv);
+    terminal->close();
+    return status;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "an unknown exception";
   }
-  return status;
+  // As an uncaught exception ends a program (an abort), with the terminal
+  // given back first and one line that says why.
+  terminal->close();
+  std::fprintf(stderr, "zenlo: ended by an uncaught exception: %s\n",
+               plain_safe_text(failure.c_str()).c_str());
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
 }

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/resident_shell.h"
 
@@ -89,14 +92,24 @@ void put_raw(const char* s) {
 volatile sig_atomic_t break_flag = 0;
 volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t continued_flag = 0;
-volatile sig_atomic_t mode_is_ours = 0;  // the terminal is in Zenlo's raw mode
+volatile sig_atomic_t terminal_held = 0;  // between open and close
+volatile sig_atomic_t mode_is_ours = 0;   // the terminal is in Zenlo's raw mode
+volatile sig_atomic_t full_showing = 0;   // curses mode: the list is on the screen
 int wake_read_fd = -1;
 int wake_write_fd = -1;
 termios shell_mode;
-// Two copies, so that a handler never sees one half rewritten after a resize.
-char restore_texts[2][256];
-size_t restore_lengths[2] = {0, 0};
-volatile sig_atomic_t restore_active = 0;
+// What gives the terminal back from the full screen (two copies, so that a
+// handler never sees one half rewritten after a resize) and from the plain
+// screen.
+char full_restore_texts[2][256];
+size_t full_restore_lengths[2] = {0, 0};
+volatile sig_atomic_t full_restore_active = 0;
+char plain_restore_text[256];
+size_t plain_restore_length = 0;
+// The line a fatal signal leaves on standard error, by signal number.
+char fatal_messages[NSIG][96];
+// A fatal signal from a stack overflow still finds a stack to run on.
+alignas(16) char fatal_stack[64 * 1024];
 
 void wake() {
   if (wake_write_fd >= 0) {
@@ -106,18 +119,27 @@ void wake() {
   }
 }
 
-// Gives the terminal back (attributes, cursor, modes) with only
-// async-signal-safe calls.
-void restore_from_handler() {
-  if (!mode_is_ours) return;
-  const char* restore_text = restore_texts[restore_active];
-  size_t restore_length = restore_lengths[restore_active];
+void write_all(int fd, const char* text, size_t length) {
   size_t done = 0;
-  while (done < restore_length) {
-    ssize_t n = write(STDOUT_FILENO, restore_text + done, restore_length - done);
+  while (done < length) {
+    ssize_t n = write(fd, text + done, length - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
+  }
+}
+
+// Gives the terminal back (attributes, cursor, modes) with only
+// async-signal-safe calls. A stop gives it back only from Zenlo's own mode,
+// since a host command's terminal is the command's; an end gives it back
+// whatever state it is in.
+void restore_from_handler(bool at_end) {
+  if (!terminal_held || (!mode_is_ours && !at_end)) return;
+  if (full_showing) {
+    int active = full_restore_active;
+    write_all(STDOUT_FILENO, full_restore_texts[active], full_restore_lengths[active]);
+  } else {
+    write_all(STDOUT_FILENO, plain_restore_text, plain_restore_length);
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
   mode_is_ours = 0;
@@ -154,8 +176,12 @@ void raise_default(int sig) {
   raise(sig);
 }
 
-void on_terminate(int sig) {
-  restore_from_handler();
+// Every signal whose default action ends the process: the terminal is
+// given back, the end is told, and the signal then ends Zenlo as usual.
+void on_fatal(int sig) {
+  restore_from_handler(true);
+  if (sig > 0 && sig < NSIG)
+    write_all(STDERR_FILENO, fatal_messages[sig], std::strlen(fatal_messages[sig]));
   raise_default(sig);
 }
 
@@ -163,7 +189,7 @@ void install(int sig, void (*handler)(int));
 
 void on_stop(int) {
   int saved = errno;
-  restore_from_handler();
+  restore_from_handler(false);
   raise_default(SIGTSTP);
   // Continued, or never stopped (an orphaned process group discards the
   // stop): either way the mode is set again and the screen repainted.
@@ -176,6 +202,12 @@ void on_stop(int) {
 
 constexpr int HANDLED_SIGNALS[] = {SIGINT, SIGWINCH, SIGCONT, SIGTERM, SIGHUP, SIGTSTP};
 constexpr size_t HANDLED_COUNT = sizeof HANDLED_SIGNALS / sizeof HANDLED_SIGNALS[0];
+
+// The other signals whose default action ends the process; the real-time
+// ones are added to these. One that Zenlo inherited as ignored stays ignored.
+constexpr int FATAL_SIGNALS[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+                                 SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 void install(int sig, void (*handler)(int)) {
   struct sigaction action {};
@@ -195,24 +227,45 @@ void append_restore(char* text, size_t& length, size_t size, const char* s) {
   text[length] = '\0';
 }
 
-// What gives the terminal back: the cursor to the start of the bottom row
-// (where the shell goes on, as after endwin), attributes, cursor shape and
-// the modes Zenlo turned on.
-void build_restore_text(int rows, const char* reset_shape) {
-  int spare = 1 - restore_active;
-  char* text = restore_texts[spare];
-  size_t length = 0;
+// What gives the terminal back: attributes, cursor shape and the modes
+// Zenlo turned on; from the full screen also the cursor to the start of the
+// bottom row, cleared (where the shell goes on, as after endwin).
+void build_restore_text(char* text, size_t size, size_t* length, int rows,
+                        const char* reset_shape) {
+  *length = 0;
   text[0] = '\0';
-  const char* cup = capability("cup");
-  if (cup != nullptr)
-    append_restore(text, length, sizeof restore_texts[0], tiparm(cup, rows - 1, 0));
-  append_restore(text, length, sizeof restore_texts[0], capability("sgr0"));
-  append_restore(text, length, sizeof restore_texts[0],
-                 reset_shape != nullptr ? reset_shape : capability("cnorm"));
-  append_restore(text, length, sizeof restore_texts[0], ALT_AS_ESC_OFF);
-  append_restore(text, length, sizeof restore_texts[0], PASTE_OFF);
-  restore_lengths[spare] = length;
-  restore_active = spare;
+  append_restore(text, *length, size, capability("sgr0"));
+  if (rows > 0) {
+    const char* cup = capability("cup");
+    if (cup != nullptr) append_restore(text, *length, size, tiparm(cup, rows - 1, 0));
+    append_restore(text, *length, size, capability("el"));
+  }
+  append_restore(text, *length, size, reset_shape != nullptr ? reset_shape : capability("cnorm"));
+  append_restore(text, *length, size, ALT_AS_ESC_OFF);
+  append_restore(text, *length, size, PASTE_OFF);
+}
+
+// The full screen's text depends on the height, so it is built anew after
+// a resize.
+void build_full_restore_text(int rows, const char* reset_shape) {
+  int spare = 1 - full_restore_active;
+  build_restore_text(full_restore_texts[spare], sizeof full_restore_texts[spare],
+                     &full_restore_lengths[spare], rows, reset_shape);
+  full_restore_active = spare;
+}
+
+void build_fatal_messages() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    const char* abbreviation = sigabbrev_np(sig);
+    const char* description = strsignal(sig);
+    if (abbreviation != nullptr) {
+      std::snprintf(fatal_messages[sig], sizeof fatal_messages[sig], "zenlo: ended by SIG%s (%s)\n",
+                    abbreviation, description);
+    } else {
+      std::snprintf(fatal_messages[sig], sizeof fatal_messages[sig],
+                    "zenlo: ended by signal %d (%s)\n", sig, description);
+    }
+  }
 }
 
 long long now_ms() {
@@ -255,6 +308,7 @@ struct TerminalPlatform::Impl {
   size_t input_end = 0;
   ResidentShell resident;
   struct sigaction saved_actions[HANDLED_COUNT];
+  std::vector<std::pair<int, struct sigaction>> saved_fatal_actions;
 
   void refresh_now() {
     int y = cursor_y < 1 ? 0 : (cursor_y > LINES ? LINES - 1 : cursor_y - 1);
@@ -291,6 +345,7 @@ struct TerminalPlatform::Impl {
     def_prog_mode();
     endwin();
     full = false;
+    full_showing = 0;
     plain_raw = false;
     mode_is_ours = 0;
     // Commands and the pause see the terminal's own cursor and no paste mode.
@@ -305,6 +360,7 @@ struct TerminalPlatform::Impl {
     mode_is_ours = 1;
     clearok(curscr, TRUE);
     full = true;
+    full_showing = 1;
     plain_raw = false;
     apply_shape();
   }
@@ -339,6 +395,7 @@ struct TerminalPlatform::Impl {
   void close_all() {
     if (!open) return;
     open = false;
+    terminal_held = 0;
     resident.stop();
     if (full) endwin();
     // The cursor stays where the last output left it (after the banner).
@@ -352,6 +409,8 @@ struct TerminalPlatform::Impl {
     for (size_t i = 0; i < HANDLED_COUNT; ++i) {
       sigaction(HANDLED_SIGNALS[i], &saved_actions[i], nullptr);
     }
+    for (const auto& [sig, action] : saved_fatal_actions) sigaction(sig, &action, nullptr);
+    saved_fatal_actions.clear();
     if (screen != nullptr) delscreen(screen);
     screen = nullptr;
     ::close(wake_read_fd);
@@ -437,7 +496,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   im.set_shape_cap = capability("Ss");
   im.reset_shape_cap = capability("Se");
 
-  build_restore_text(LINES, im.reset_shape_cap);
+  build_full_restore_text(LINES, im.reset_shape_cap);
+  build_restore_text(plain_restore_text, sizeof plain_restore_text, &plain_restore_length, 0,
+                     im.reset_shape_cap);
+  build_fatal_messages();
 
   int wake_pipe[2];
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -448,14 +510,32 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   resize_flag = 0;
   continued_flag = 0;
   // These replace the handlers ncurses installed in newterm.
-  void (*handlers[HANDLED_COUNT])(int) = {on_interrupt, on_resize,    on_continue,
-                                          on_terminate, on_terminate, on_stop};
+  void (*handlers[HANDLED_COUNT])(int) = {on_interrupt, on_resize, on_continue,
+                                          on_fatal,     on_fatal,  on_stop};
   for (size_t i = 0; i < HANDLED_COUNT; ++i) {
     struct sigaction action {};
     action.sa_handler = handlers[i];
     sigemptyset(&action.sa_mask);
     sigaction(HANDLED_SIGNALS[i], &action, &im.saved_actions[i]);
   }
+  stack_t fatal_stack_area{};
+  fatal_stack_area.ss_sp = fatal_stack;
+  fatal_stack_area.ss_size = sizeof fatal_stack;
+  sigaltstack(&fatal_stack_area, nullptr);
+  std::vector<int> fatal(std::begin(FATAL_SIGNALS), std::end(FATAL_SIGNALS));
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) fatal.push_back(sig);
+  for (int sig : fatal) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = on_fatal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK;
+    sigaction(sig, &action, nullptr);
+    im.saved_fatal_actions.emplace_back(sig, old);
+  }
+  terminal_held = 1;
+  full_showing = 1;
 
   put_raw(ALT_AS_ESC_ON);
   put_raw(PASTE_ON);
@@ -637,7 +717,7 @@ bool TerminalPlatform::take_resize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
-    build_restore_text(LINES, im.reset_shape_cap);
+    build_full_restore_text(LINES, im.reset_shape_cap);
   }
   clearok(curscr, TRUE);
   return true;

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -121,6 +122,9 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
+    // Programs ended by a signal on purpose leave no core files behind.
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
     if (options.stdin_null) {
       int null_fd = open("/dev/null", O_RDONLY);
