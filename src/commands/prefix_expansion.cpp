@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "platform/child_process.h"
 
 namespace {
 
@@ -234,16 +235,7 @@ class Expansion {
 
 std::string shell_quote(const std::string& piece) {
   if (all_safe(piece)) return piece;
-  std::string quoted = "'";
-  for (char c : piece) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
+  return single_quoted(piece);
 }
 
 std::optional<std::string> expand_prefix_command(const char* command_text, int index) {

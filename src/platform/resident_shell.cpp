@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
+
+#include "platform/child_process.h"
 
 namespace {
 // The shell reads its commands from this descriptor and reports each one's
@@ -53,12 +56,6 @@ bool write_all(int fd, const std::string& text) {
   return ok;
 }
 
-void wait_for(pid_t pid) {
-  int status;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 bool has_exited(pid_t pid) {
   int status;
   pid_t r;
@@ -67,26 +64,6 @@ bool has_exited(pid_t pid) {
   return r == pid || (r < 0 && errno == ECHILD);
 }
 }  // namespace
-
-InterruptsIgnored::InterruptsIgnored() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &saved_int_);
-  sigaction(SIGQUIT, &ignore, &saved_quit_);
-}
-
-InterruptsIgnored::~InterruptsIgnored() {
-  sigaction(SIGINT, &saved_int_, nullptr);
-  sigaction(SIGQUIT, &saved_quit_, nullptr);
-}
-
-void reset_child_signals() {
-  for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-}
 
 ResidentShell::ResidentShell(bool capture) : capture_(capture) {}
 
@@ -97,15 +74,9 @@ std::string ResidentShell::command_lines(const std::string& text) {
   // printf reports completion, and a shell that can no longer report ends,
   // so that Zenlo never waits for a byte that cannot come. The count of
   // breaks starts afresh for every command (see start).
-  std::string lines = "zenlo_breaks=0\ncommand eval '";
-  for (char c : text) {
-    if (c == '\'') {
-      lines += "'\\''";
-    } else {
-      lines += c;
-    }
-  }
-  lines += "'\nprintf x >&";
+  std::string lines = "zenlo_breaks=0\ncommand eval ";
+  lines += single_quoted(text);
+  lines += "\nprintf x >&";
   lines += std::to_string(SHELL_DONE_FD);
   lines += " || exit\n";
   return lines;
@@ -192,7 +163,7 @@ void ResidentShell::drain_output(std::string* output, int timeout_ms) {
 void ResidentShell::end_shell(bool kill_it) {
   if (pid_ > 0) {
     if (kill_it) kill(pid_, SIGKILL);
-    wait_for(pid_);
+    wait_for_child(pid_);
   }
   pid_ = -1;
   close_fd(command_fd_);

@@ -6,26 +6,7 @@
 
 #include <sys/types.h>
 
-#include <csignal>
 #include <string>
-
-// Ignores SIGINT and SIGQUIT for its lifetime (while a host command runs in
-// the foreground) and puts the previous handlers back afterwards.
-class InterruptsIgnored {
- public:
-  InterruptsIgnored();
-  ~InterruptsIgnored();
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
- private:
-  struct sigaction saved_int_;
-  struct sigaction saved_quit_;
-};
-
-// In a child between fork and exec: every signal back to its default action
-// and none blocked, so the command behaves as started from a shell.
-void reset_child_signals();
 
 class ResidentShell {
  public:

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/resident_shell.h"
 
 // term.h names its capabilities by macros, some of which clash with the
@@ -731,17 +732,12 @@ void TerminalPlatform::run_command(const char* text) {
       if (*text != '\0') {
         execl("/bin/sh", "sh", "-c", text, static_cast<char*>(nullptr));
       } else {
-        const char* shell = std::getenv("SHELL");
-        if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+        const char* shell = user_shell();
         execl(shell, shell, static_cast<char*>(nullptr));
       }
       _exit(127);
     }
-    if (pid > 0) {
-      int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
+    if (pid > 0) wait_for_child(pid);
   });
 }
 

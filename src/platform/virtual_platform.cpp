@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/child_process.h"
+
 namespace {
 constexpr int EVENT_BREAK = -100;
 constexpr int EVENT_RESIZE = -101;
@@ -37,11 +39,7 @@ std::string run_captured(const char* const argv[]) {
     if (n > 0) out.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
-  if (pid > 0) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (pid > 0) wait_for_child(pid);
   return out;
 }
 }  // namespace
@@ -157,9 +155,7 @@ void VirtualPlatform::run_command(const char* text) {
   commands_resident.push_back(false);
   if (!run_host_commands) return;
   if (*text == '\0') {
-    const char* shell = std::getenv("SHELL");
-    if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
-    const char* argv[] = {shell, nullptr};
+    const char* argv[] = {user_shell(), nullptr};
     plain += run_captured(argv);
     return;
   }
