@@ -1,5 +1,5 @@
-// Speed of the directory list: a scan of a full directory, the rebuild of
-// every display line, a sort, and the matching of file patterns.
+// Speed of the directory list: scan, sort and rebuild at growing sizes
+// (the cost must grow as n log n, no worse), and their parts at 512 entries.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/globals.h"
@@ -19,18 +21,19 @@
 
 namespace {
 
-// A directory of 512 files of varied names and sizes, made once.
+// A directory of count files of varied names and sizes, made once per size
+// (empty files: their size is set without writing any data).
 class BenchDir {
  public:
-  BenchDir() {
+  explicit BenchDir(int count) {
     std::string templ = (std::filesystem::temp_directory_path() / "zenlo-bench-XXXXXX").string();
     path_ = mkdtemp(templ.data());
-    for (int i = 0; i < MAX_ENTRIES; ++i) {
+    for (int i = 0; i < count; ++i) {
       const std::string name =
-          path_ + "/file_" + std::to_string((i * 7919) % MAX_ENTRIES) + (i % 3 ? ".txt" : ".c");
+          path_ + "/file_" + std::to_string((i * 7919) % count) + (i % 3 ? ".txt" : ".c");
       const int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
       if (fd >= 0) {
-        if (ftruncate(fd, i * 37) != 0) perror("ftruncate");
+        if (ftruncate(fd, (i % 1000) * 37) != 0) perror("ftruncate");
         close(fd);
       }
     }
@@ -42,18 +45,35 @@ class BenchDir {
   std::string path_;
 };
 
-const BenchDir& bench_dir() {
-  static BenchDir dir;
-  return dir;
+const BenchDir& bench_dir(int count) {
+  static std::map<int, std::unique_ptr<BenchDir>> dirs;
+  std::unique_ptr<BenchDir>& dir = dirs[count];
+  if (!dir) dir = std::make_unique<BenchDir>(count);
+  return *dir;
 }
 
-void enter_bench_dir() {
-  std::string spec = bench_dir().path() + "/*.*";
+void enter_bench_dir(int count) {
+  std::string spec = bench_dir(count).path() + "/*.*";
   set_file_spec(spec.data());
 }
 
+// What a user waits for on a list of this size: the scan, a sort by name
+// and the rebuild of the display lines, with the first page read.
+void BM_ScanSortRebuild(benchmark::State& state) {
+  enter_bench_dir(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    scan_directory();
+    sort_compare = compare_by_name;
+    sort_entries();
+    rebuild_lines();
+    for (int i = 0; i < 21 && i < file_count; ++i) benchmark::DoNotOptimize(line_table[i][0]);
+  }
+  state.counters["entries"] = file_count;
+}
+BENCHMARK(BM_ScanSortRebuild)->Arg(512)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_ScanDirectory(benchmark::State& state) {
-  enter_bench_dir();
+  enter_bench_dir(512);
   for (auto _ : state) {
     scan_directory();
     benchmark::DoNotOptimize(file_count);
@@ -61,18 +81,18 @@ void BM_ScanDirectory(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDirectory);
 
-void BM_RebuildLines(benchmark::State& state) {
-  enter_bench_dir();
+void BM_FormatEveryLine(benchmark::State& state) {
+  enter_bench_dir(512);
   scan_directory();
   for (auto _ : state) {
     rebuild_lines();
-    benchmark::DoNotOptimize(line_table[0][0]);
+    for (int i = 0; i < file_count; ++i) benchmark::DoNotOptimize(line_table[i][0]);
   }
 }
-BENCHMARK(BM_RebuildLines);
+BENCHMARK(BM_FormatEveryLine);
 
 void BM_SortByExtension(benchmark::State& state) {
-  enter_bench_dir();
+  enter_bench_dir(512);
   scan_directory();
   for (auto _ : state) {
     state.PauseTiming();

@@ -312,13 +312,37 @@ TEST_F(DirlistTest, TheRootHasNoParentEntry) {
   EXPECT_EQ(index_of("."), -1);
 }
 
-TEST_F(DirlistTest, AtMost512EntriesAreListed) {
+TEST_F(DirlistTest, EveryEntryIsListed) {
   for (int i = 0; i < 600; ++i) dir.make_file("F" + std::to_string(i) + ".DAT", 1);
   enter(dir.path());
   scan_directory();
-  EXPECT_EQ(file_count, MAX_ENTRIES);
-  EXPECT_EQ(status_file_count, MAX_ENTRIES);
-  EXPECT_EQ(total_size, static_cast<uint64_t>(MAX_ENTRIES - (index_of("..") >= 0 ? 1 : 0)));
+  EXPECT_EQ(file_count, 601);  // and ".."
+  EXPECT_EQ(status_file_count, 601);
+  EXPECT_EQ(total_size, 600u);
+  for (int i = 0; i < 600; ++i) EXPECT_GE(index_of("F" + std::to_string(i) + ".DAT"), 0) << i;
+}
+
+// A directory that may be entered but not read: the bell, and ".." alone,
+// so that the user can go back. Root reads every directory, so the scan
+// runs in a child that has given up root.
+TEST_F(DirlistTest, AnUnreadableDirectoryStillListsItsParent) {
+  dir.make_dir("locked");
+  dir.make_file("locked/secret.txt");
+  ASSERT_EQ(chmod(dir.file("locked").c_str(), 0111), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  EXPECT_EXIT(
+      {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(10);
+        enter(dir.file("locked"));
+        vp->bells = 0;
+        scan_directory();
+        if (vp->bells != 1) _exit(11);
+        if (file_count != 1 || strcmp(file_table[0].name, "..") != 0) _exit(12);
+        if (!(file_table[0].attribute & ATTR_DIRECTORY) || status_file_count != 1) _exit(13);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(dir.file("locked").c_str(), 0755);
 }
 
 TEST_F(DirlistTest, NamesAreKeptExactly) {
@@ -438,8 +462,8 @@ FileEntry make_entry(const char* name, uint64_t size, uint8_t attribute = ATTR_A
 }
 
 std::string line_of(const FileEntry& entry) {
+  make_list(1);
   file_table[0] = entry;
-  file_count = 1;
   char line[LINE_SIZE];
   memset(line, 'x', sizeof line);
   format_entry_line(line, 0);
@@ -546,9 +570,9 @@ TEST_F(DirlistTest, LongNamesThatStartAlikeShowDifferentLines) {
 }
 
 TEST_F(DirlistTest, RebuildLinesBlanksCmdFieldsAndShowsTheNoFilesLine) {
+  make_list(2);
   file_table[0] = make_entry("A.TXT", 1);
   file_table[1] = make_entry("B.TXT", 2);
-  file_count = 2;
   strcpy(line_table[0], "typed cmd");
   strcpy(line_table[1], "*");
   top_line = 1;
@@ -560,7 +584,7 @@ TEST_F(DirlistTest, RebuildLinesBlanksCmdFieldsAndShowsTheNoFilesLine) {
   }
   EXPECT_EQ(columns(line_table[1], 11, 11), "B");
 
-  file_count = 0;
+  make_list(0);
   top_line = 1;
   rebuild_lines();
   EXPECT_EQ(top_line, 0);

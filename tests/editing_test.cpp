@@ -29,7 +29,7 @@ class EditingTest : public ZenloTest {
   // A painted screen listing count entries (rows 3..count+2 at 25 rows),
   // the cursor at home.
   void show_list(int count, int reserved = 0) {
-    file_count = count;
+    make_list(count);
     for (int i = 0; i < count; ++i) {
       char text[LINE_SIZE];
       snprintf(text, sizeof text, "          FILE%02d   TXT", i);
@@ -344,7 +344,7 @@ TEST_F(EditingTest, ResetlineOnTheCommandLine) {
 }
 
 TEST_F(EditingTest, ResetlineFormatsTheEntryAgain) {
-  file_count = 3;
+  make_list(3);
   for (int i = 0; i < 3; ++i) {
     FileEntry& e = file_table[i];
     e = FileEntry{};
@@ -375,6 +375,7 @@ TEST_F(EditingTest, ResetlineOnAnEmptyListKeepsTheNoFilesLine) {
   const std::string no_files =
       padded("          ** No files match search criteria **", LINE_LENGTH);
   show_list(0);
+  file_table.resize(1);  // a stale entry beyond the list's end
   FileEntry& stale = file_table[0];
   stale = FileEntry{};
   stale.attribute = ATTR_ARCHIVE;
@@ -398,7 +399,8 @@ TEST_F(EditingTest, EditsOutsideTheTableAreIgnored) {
   const struct {
     int top;
     int row;
-  } places[] = {{-1, 3}, {MAX_ENTRIES - 2, 5}, {MAX_ENTRIES - 1, 20}};
+  } places[] = {{-1, 3}, {line_table.size() - 2, 5}, {line_table.size() - 1, 20}};
+  const int last = line_table.size() - 1;
   const struct {
     const char* name;
     KeyFunction key;
@@ -412,13 +414,13 @@ TEST_F(EditingTest, EditsOutsideTheTableAreIgnored) {
     for (const auto& k : keys) {
       SCOPED_TRACE(std::string(k.name) + " at top " + std::to_string(place.top));
       top_line = place.top;
-      set_line(MAX_ENTRIES - 1, std::string(79, 'L'));
+      set_line(last, std::string(79, 'L'));
       set_line(0, std::string(79, 'F'));
       put_cursor(10, place.row);
       long before = vp->chars_written;
       k.key();
       EXPECT_EQ(vp->chars_written, before);
-      EXPECT_EQ(std::string(line_table[MAX_ENTRIES - 1]), std::string(79, 'L'));
+      EXPECT_EQ(std::string(line_table[last]), std::string(79, 'L'));
       EXPECT_EQ(std::string(line_table[0]), std::string(79, 'F'));
       EXPECT_EQ(cursor_col, k.end_col);
     }
@@ -428,7 +430,7 @@ TEST_F(EditingTest, EditsOutsideTheTableAreIgnored) {
       long before = vp->chars_written;
       type_char('x');
       EXPECT_EQ(vp->chars_written, before);
-      EXPECT_EQ(std::string(line_table[MAX_ENTRIES - 1]), std::string(79, 'L'));
+      EXPECT_EQ(std::string(line_table[last]), std::string(79, 'L'));
       expect_cursor(11, place.row);
     }
   }

@@ -190,7 +190,7 @@ TEST_F(InterpreterTest, CommandWordsAreWholeAndCaseBlind) {
       {"12abc", 22, 1, nullptr},
       {":5", 4, 1, nullptr},
       {"0", 10, 0, "0"},
-      {"65536", 10, 0, "65536"},
+      {"65536", 40, 1, nullptr},
       {"vms   echo via vms  ", 10, 0, "echo via vms"},
       {"Host", 10, 0, ""},
   };

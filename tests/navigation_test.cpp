@@ -39,12 +39,12 @@ TEST_F(NavigationTest, GotoLineClampsIntoTheList) {
     int top;
   } cases[] = {
       {40, ":1", 0},      {40, ":0", 0},  {40, ":", 0},   {40, ":5", 4},  {40, ":40", 39},
-      {40, ":41", 39},    {40, ":-3", 0}, {40, ":+7", 6}, {40, ":3x", 2}, {40, ":65541", 4},
+      {40, ":41", 39},    {40, ":-3", 0}, {40, ":+7", 6}, {40, ":3x", 2}, {40, ":65541", 39},
       {40, ":-32768", 0}, {0, ":3", -1},  {0, ":0", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
-    file_count = c.count;
+    make_list(c.count);
     top_line = 10;
     area_dirty = list_moved = 0;
     goto_line(c.word);
@@ -58,15 +58,21 @@ TEST_F(NavigationTest, ScrollByClampsIntoTheList) {
   struct {
     int count;
     int top;
-    int16_t amount;
+    long long amount;
     int result;
   } cases[] = {
-      {40, 10, 5, 15},        {40, 10, -20, 0},    {40, 10, 1000, 39}, {40, 39, 1, 39},
-      {512, 500, 32767, 511}, {512, 5, -32768, 0}, {0, 0, 5, -1},      {0, 0, -5, 0},
+      {40, 10, 5, 15},
+      {40, 10, -20, 0},
+      {40, 10, 1000, 39},
+      {40, 39, 1, 39},
+      {100000, 99990, 40000, 99999},
+      {100000, 70000, -70001, 0},
+      {0, 0, 5, -1},
+      {0, 0, -5, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.amount);
-    file_count = c.count;
+    make_list(c.count);
     top_line = c.top;
     area_dirty = list_moved = 0;
     scroll_by(c.amount);
@@ -77,7 +83,7 @@ TEST_F(NavigationTest, ScrollByClampsIntoTheList) {
 }
 
 TEST_F(NavigationTest, CommandWordAloneIsRead) {
-  file_count = 40;
+  make_list(40);
   top_line = 10;
   std::strcpy(command_line, ": 7");
   execute_command();
@@ -91,13 +97,13 @@ class LocateTest : public NavigationTest {
  protected:
   void SetUp() override {
     NavigationTest::SetUp();
+    make_list(6);
     set_line(0, "          notes     txt       12  1-Jan-1990    0:00.00");
     set_line(1, "          main      c         40  1-Jan-1990    0:00.00");
     set_line(2, "          README    TXT      123  1-Jan-1990    0:00.00");
     set_line(3, "          SUBDIR        <DIR>     1-Jan-1990    0:00.00");
     set_line(4, "echo     xtxt      h          7  1-Jan-1990    0:00.00");
     set_line(5, "          zz        c         99  2-Feb-1991    0:00.00");
-    file_count = 6;
   }
 
   // Runs "/text" as the interpreter does: in the command line itself.

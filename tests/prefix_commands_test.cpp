@@ -70,8 +70,8 @@ class ExpansionTest : public ZenloTest, public ::testing::WithParamInterface<Exp
 TEST_P(ExpansionTest, ExpandsCodes) {
   const ExpansionCase& c = GetParam();
   std::strcpy(current_dir, "/work/");
+  make_list(1);
   set_entry(0, c.name);
-  file_count = 1;
   slashoption_on = c.slashoption;
   EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
 }
@@ -117,8 +117,8 @@ TEST_F(ZenloTest, ExpandsTheDocumentedExamples) {
   std::ifstream page(std::string(ZENLO_TEST_DATA) + "/../../docs/commands.md");
   ASSERT_TRUE(page.good());
   std::strcpy(current_dir, "/home/ann/");
+  make_list(1);
   set_entry(0, "notes.txt");
-  file_count = 1;
   slashoption_on = 1;
   std::string row;
   while (std::getline(page, row) && row != "| Typed | Runs |") {
@@ -149,8 +149,8 @@ class QuotingTest : public ZenloTest, public ::testing::WithParamInterface<Quoti
 TEST_P(QuotingTest, QuotesEverySubstitutedPiece) {
   const QuotingCase& c = GetParam();
   std::strcpy(current_dir, c.dir);
+  make_list(1);
   set_entry(0, c.name);
-  file_count = 1;
   slashoption_on = 1;
   EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
 }
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Inside `...` and ${...} a name that needs quoting is not placed at all.
 TEST_F(ZenloTest, RefusesNamesWhereQuotesCannotHoldThem) {
   std::strcpy(current_dir, "/w/");
+  make_list(1);
   set_entry(0, "a`b");
-  file_count = 1;
   slashoption_on = 1;
   for (const char* command : {"echo `ls /`", "echo ${x:-/NE}", "echo \"`cat '/NE'`\""})
     EXPECT_FALSE(expand_prefix_command(command, 0).has_value()) << command;
@@ -566,7 +566,12 @@ TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
   list(dir.path() + "/sub");
   int parent = index_of("..");
   int file = index_of("inner");
-  std::vector<std::string> before(line_table, line_table + file_count);
+  auto all_lines = [] {
+    std::vector<std::string> lines;
+    for (int i = 0; i < file_count; ++i) lines.emplace_back(line_table[i]);
+    return lines;
+  };
+  const std::vector<std::string> before = all_lines();
   for (KeyFunction function : {EXEC, EXEC_ZENLO}) {
     bind(function, "rm");
     cursor_row = command_row;
@@ -578,7 +583,7 @@ TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
     function();
     file_table[file].size = 0;
   }
-  EXPECT_EQ(std::vector<std::string>(line_table, line_table + file_count), before);
+  EXPECT_EQ(all_lines(), before);
 
   // EXEC on ".." writes the text, and the prefix commands drop it again.
   bind(EXEC, "rm -rf");

@@ -7,7 +7,7 @@ class GlobalsTest : public ZenloTest {};
 
 TEST_F(GlobalsTest, ResetRestoresLoadValues) {
   sort_by_name_next = 0;
-  file_count = 7;
+  make_list(7);
   command_line[0] = 'x';
   reset_globals();
   EXPECT_EQ(sort_by_name_next, 1);

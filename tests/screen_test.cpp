@@ -42,7 +42,7 @@ class ScreenTest : public ZenloTest {
   }
 
   void fill_list(int count) {
-    file_count = count;
+    make_list(count);
     status_file_count = count;
     for (int i = 0; i < count; ++i) copy(line_table[i], entry_text(i));
     if (count == 0) copy(line_table[0], padded(NO_FILES_LINE, LINE_LENGTH));

@@ -36,7 +36,7 @@ class ScrollingTest : public ZenloTest {
   void start(int rows, int count, int reserved) {
     use_screen(rows);
     init_defaults();
-    file_count = count;
+    make_list(count);
     status_file_count = count;
     for (int i = 0; i < count; ++i) set_line(i, entry_text(i));
     if (count == 0) set_line(0, padded(NO_FILES_LINE, LINE_LENGTH));

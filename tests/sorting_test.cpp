@@ -35,7 +35,7 @@ class SortingTest : public ZenloTest {
   }
 
   static void fill(const std::vector<Row>& rows) {
-    file_count = static_cast<int>(rows.size());
+    make_list(static_cast<int>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
       FileEntry& e = file_table[i];
       e = FileEntry{};

@@ -123,17 +123,25 @@ TEST(InPlaceEdits, ReverseRemoveTrimAndCase) {
   }
 }
 
-TEST(ReadLineNumber, SignDigitsAndLow16Bits) {
+TEST(ReadLineNumber, SignDigitsAndAWideRange) {
   struct Case {
     const char* text;
-    int value;
+    long long value;
   } cases[] = {
-      {"+3", 3},       {"3 files", 3},     {"-2", -2},
-      {"abc", 0},      {"0", 0},           {"65536", 0},
-      {"  \t12x", 12}, {"32767", 32767},   {"32768", -32768},
-      {"65535", -1},   {"-32768", -32768}, {"", 0},
-      {"+", 0},        {"- 5", 0},         {"99999999999999999999", -1},
-      {"70001", 4465},
+      {"+3", 3},
+      {"3 files", 3},
+      {"-2", -2},
+      {"abc", 0},
+      {"0", 0},
+      {"65536", 65536},
+      {"  \t12x", 12},
+      {"100000", 100000},
+      {"-32769", -32769},
+      {"", 0},
+      {"+", 0},
+      {"- 5", 0},
+      {"99999999999999999999", LINE_NUMBER_LIMIT},
+      {"-99999999999999999999", -LINE_NUMBER_LIMIT},
   };
   for (const Case& c : cases) EXPECT_EQ(read_line_number(c.text), c.value) << '"' << c.text << '"';
 }

@@ -147,7 +147,7 @@ void execute_command() {
     goto_line(word);
   } else if (word[0] == '/') {
     locate_target(command_line);
-  } else if (int16_t amount = read_line_number(command_line); amount != 0) {
+  } else if (long long amount = read_line_number(command_line); amount != 0) {
     scroll_by(amount);
   } else {
     run_host_command(command_line);

@@ -14,15 +14,15 @@
 
 namespace {
 
-// Line numbers are computed in int, so that ":-32768" or a large step from
-// far down the list cannot wrap around to the other end.
-int clamp_to_list(int line) {
+// Line numbers are computed wide, so that a large number or a large step
+// from far down the list cannot wrap around to the other end.
+int clamp_to_list(long long line) {
   if (line < 0) return 0;
   if (line >= file_count) return file_count - 1;
-  return line;
+  return static_cast<int>(line);
 }
 
-void move_list_to(int line) {
+void move_list_to(long long line) {
   top_line = clamp_to_list(line);
   area_dirty = 1;
   list_moved = 1;
@@ -44,11 +44,9 @@ void remove_blanks_outside_quotes(char* text) {
 
 }  // namespace
 
-void goto_line(const char* command_word) {
-  move_list_to(static_cast<int>(read_line_number(command_word + 1)) - 1);
-}
+void goto_line(const char* command_word) { move_list_to(read_line_number(command_word + 1) - 1); }
 
-void scroll_by(int16_t amount) { move_list_to(top_line + amount); }
+void scroll_by(long long amount) { move_list_to(top_line + amount); }
 
 void locate_target(char* line) {
   // The pattern gets one more character; keep it inside the command line.

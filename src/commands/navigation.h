@@ -9,7 +9,7 @@ void goto_line(const char* command_word);
 
 // Moves top_line by amount, clamped into the list; sets area_dirty and
 // list_moved.
-void scroll_by(int16_t amount);
+void scroll_by(long long amount);
 
 // line begins with '/' and lives in a buffer of COMMAND_LINE_SIZE bytes; it
 // becomes the search pattern "*TEXT*". Shows the next entry whose display

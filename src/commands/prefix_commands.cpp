@@ -113,7 +113,10 @@ void process_prefix_commands() {
     first = std::max(top_line, 0);
     last = std::min(top_line + last_listed_row - FIRST_FILE_ROW, file_count - 1);
   }
-  for (int index = first; index <= last; ++index) run_line(index);
+  // A line no one has read since the last rebuild was never shown, so
+  // nothing can have been typed on it.
+  for (int index = first; index <= last; ++index)
+    if (line_table.built(index)) run_line(index);
 }
 
 namespace {

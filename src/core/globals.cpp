@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-FileEntry file_table[MAX_ENTRIES];
-char line_table[MAX_ENTRIES][LINE_SIZE];
-bool line_typed[MAX_ENTRIES][LINE_SIZE];
+std::vector<FileEntry> file_table;
+LineTable line_table;
+TypedMarks line_typed;
 char command_line[COMMAND_LINE_SIZE];
 
 int file_count;
@@ -62,9 +62,8 @@ void reset_globals() {
     std::free(binding.argument);
     binding = KeyBinding{};
   }
-  std::memset(file_table, 0, sizeof file_table);
-  std::memset(line_table, 0, sizeof line_table);
-  std::memset(line_typed, 0, sizeof line_typed);
+  file_table.clear();
+  line_table.reset(1);  // line 0 is there, empty, as at load
   std::memset(command_line, 0, sizeof command_line);
 
   file_count = 0;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/limits.h"
+#include "core/line_table.h"
 
 // One directory entry.
 struct FileEntry {
@@ -38,18 +40,20 @@ using EntryCompare = bool (*)(const FileEntry& a, const FileEntry& b);
 using KeyCode = int;
 
 // --- Tables and texts of the list ---
-extern FileEntry file_table[MAX_ENTRIES];        // listed entries in display order
-extern char line_table[MAX_ENTRIES][LINE_SIZE];  // display line of the entry at the same index
+// The tables grow with the directory. file_table holds at least file_count
+// entries; line_table holds a line per entry, or the no-files line alone.
+extern std::vector<FileEntry> file_table;  // listed entries in display order
+extern LineTable line_table;               // display line of the entry at the same index
 // Which columns of each display line hold text the user put there: typed,
 // or placed by EXEC, EXEC/ZENLO or a "?" recall. line_typed[i][k] belongs to
 // line_table[i][k]; editing moves the marks with the text, and a rebuild of
 // the line clears them. Only marked columns can form a prefix command, so
 // text that Zenlo wrote (a name, a size) never runs as one.
-extern bool line_typed[MAX_ENTRIES][LINE_SIZE];
+extern TypedMarks line_typed;
 extern char command_line[COMMAND_LINE_SIZE];  // text of the command line behind the arrow
 
 // --- Directory list ---
-extern int file_count;         // valid entries in file_table, 0..512
+extern int file_count;         // valid entries in file_table
 extern int status_file_count;  // "Files" on the status line: file_count at the end of the last scan
 extern uint64_t total_size;    // sum of the sizes of the listed entries that have not vanished
 extern char current_dir[PATH_SIZE];      // current directory, ending with '/'

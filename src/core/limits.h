@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstddef>
 
-constexpr int MAX_ENTRIES = 512;        // file_table and line_table rows
 constexpr int LINE_SIZE = 81;           // a display line: 80 characters + NUL
 constexpr int LINE_LENGTH = 79;         // a display line as built; its last column
 constexpr int COMMAND_LINE_SIZE = 112;  // command_line buffer

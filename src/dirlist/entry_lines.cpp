@@ -116,14 +116,16 @@ void format_entry_line(char* dest, int index) {
 
 void rebuild_line(int index) {
   format_entry_line(line_table[index], index);
-  memset(line_typed[index], 0, sizeof line_typed[index]);
+  memset(line_typed[index], 0, LINE_SIZE);
 }
 
 void rebuild_lines() {
-  memset(line_typed, 0, sizeof line_typed);
+  // Lines are formatted when first read (painting, editing, a search), so
+  // a rebuild costs nothing per entry beyond forgetting the old lines.
   if (file_count > 0) {
-    for (int i = 0; i < file_count; ++i) format_entry_line(line_table[i], i);
+    line_table.reset(file_count);
   } else {
+    line_table.reset(1);
     set_no_files_line();
   }
   top_line = 0;
@@ -132,5 +134,5 @@ void rebuild_lines() {
 void set_no_files_line() {
   copy_text(line_table[0], NO_FILES_TEXT, LINE_SIZE);
   pad_right(line_table[0], LINE_LENGTH);
-  memset(line_typed[0], 0, sizeof line_typed[0]);
+  memset(line_typed[0], 0, LINE_SIZE);
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/platform.h"
 #include "textutil/matching.h"
@@ -162,14 +163,37 @@ void enter_directory(const char* path) {
   read_current_dir();
 }
 
+namespace {
+
+// The parent entry of a directory that cannot be read, so that the user can
+// still go back; none at the root, whose ".." is itself.
+void list_parent_only() {
+  struct stat self;
+  struct stat parent;
+  const std::string dir = current_dir[0] != '\0' ? current_dir : "./";
+  if (stat(dir.c_str(), &self) != 0 || stat((dir + "..").c_str(), &parent) != 0) return;
+  if (self.st_dev == parent.st_dev && self.st_ino == parent.st_ino) return;
+  FileEntry entry{};
+  entry.attribute = ATTR_DIRECTORY;
+  dos_date_time(static_cast<long long>(parent.st_mtime), &entry.date, &entry.time);
+  copy_text(entry.name, "..", sizeof entry.name);
+  file_table.push_back(entry);
+}
+
+}  // namespace
+
 void scan_directory() {
+  file_table.clear();
   file_count = 0;
   total_size = 0;
   const int dir_fd = open_current_dir();
   DIR* dir = dir_fd >= 0 ? fdopendir(dir_fd) : nullptr;
   if (dir == nullptr) {
     if (dir_fd >= 0) close(dir_fd);
-    status_file_count = 0;
+    platform().bell();
+    list_parent_only();
+    file_count = static_cast<int>(file_table.size());
+    status_file_count = file_count;
     return;
   }
 
@@ -181,14 +205,19 @@ void scan_directory() {
                        self.st_ino == parent.st_ino;
 
   char listed[NAME_SIZE + 1];
-  while (file_count < MAX_ENTRIES) {
+  FileEntry entry{};
+  for (;;) {
+    errno = 0;
     const struct dirent* found = readdir(dir);
-    if (found == nullptr) break;
+    if (found == nullptr) {
+      // A directory that fails part way shows what was read, with the bell.
+      if (errno != 0) platform().bell();
+      break;
+    }
     const char* name = found->d_name;
     if (strcmp(name, ".") == 0) continue;
     if (strcmp(name, "..") == 0 && at_root) continue;
 
-    FileEntry& entry = file_table[file_count];
     if (!read_entry_data(dir_fd, name, &entry)) continue;  // gone since readdir
     if (entry.attribute & UNLISTED_BITS) continue;
     copy_text(entry.name, name, sizeof entry.name);
@@ -198,9 +227,10 @@ void scan_directory() {
       if (!match_selection(listed, file_pattern)) continue;
     }
     total_size += entry.size;
-    ++file_count;
+    file_table.push_back(entry);
   }
   closedir(dir);
+  file_count = static_cast<int>(file_table.size());
   status_file_count = file_count;
 }
 

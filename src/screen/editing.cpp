@@ -38,7 +38,7 @@ EditLine edit_line() {
             COMMAND_CLEAR_WIDTH, color_cmdline};
   } else {
     int index = line_index();
-    if (index >= 0 && index < MAX_ENTRIES) {
+    if (index >= 0 && index < line_table.size()) {
       line.text = line_table[index];
       line.typed = line_typed[index];
     }
@@ -271,7 +271,7 @@ void RESETLINE() {
     cursor_col = COMMAND_COL;
   } else {
     int index = line_index();
-    if (index >= 0 && index < MAX_ENTRIES) {
+    if (index >= 0 && index < line_table.size()) {
       if (file_count == 0 && index == 0) {
         // An empty list has no entry to format: its line is the no-files
         // line, which would otherwise give way to a stale entry's line.

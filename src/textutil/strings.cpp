@@ -81,18 +81,17 @@ void lower_case(char* text) {
     if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
 }
 
-int16_t read_line_number(const char* text) {
+long long read_line_number(const char* text) {
   const char* p = text;
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  // Unsigned arithmetic wraps, so any run of digits keeps its low 16 bits
-  // without overflow.
-  uint16_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*p - '0'));
-  if (negative) value = static_cast<uint16_t>(0u - value);
-  return static_cast<int16_t>(value);
+  long long value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > LINE_NUMBER_LIMIT) value = LINE_NUMBER_LIMIT;
+  }
+  return negative ? -value : value;
 }
 
 void copy_text(char* dest, const char* src, size_t dest_size) {

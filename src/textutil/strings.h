@@ -28,9 +28,11 @@ void upper_case(char* text);  // a..z to A..Z, nothing else changes
 void lower_case(char* text);  // A..Z to a..z, nothing else changes
 
 // The number at the start of a line: white space skipped, an optional sign,
-// the decimal digits up to the first other character, taken as a signed
-// 16-bit number (its low 16 bits); no digits give 0.
-int16_t read_line_number(const char* text);
+// the decimal digits up to the first other character; no digits give 0.
+// A number beyond LINE_NUMBER_LIMIT either way is taken as the limit, which
+// lies past the end of any list.
+constexpr long long LINE_NUMBER_LIMIT = 1000000000000LL;
+long long read_line_number(const char* text);
 
 // Copies src into dest of dest_size bytes, cutting it to fit; always ends
 // dest with NUL.

@@ -159,3 +159,9 @@ void type_over(int index, int col, const std::string& text) {
   }
   if (start + text.size() > len) line[start + text.size()] = '\0';
 }
+
+void make_list(int count) {
+  file_table.assign(static_cast<size_t>(count), FileEntry{});
+  file_count = count;
+  line_table.reset(count > 0 ? count : 1);
+}

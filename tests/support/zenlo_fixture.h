@@ -67,3 +67,7 @@ std::string unescape_bytes(const std::string& text);
 // Writes text over display line index from column col (1-based) and marks it
 // typed, as typing it in overstrike mode does.
 void type_over(int index, int col, const std::string& text);
+
+// Sizes file_table and line_table for a list of count blank entries (no
+// line read yet) and sets file_count.
+void make_list(int count);
