@@ -322,10 +322,134 @@ TEST(KeyDecoder, BracketedPasteIsTextOnly) {
     for (size_t i = 0; i + 1 < codes.size(); ++i) EXPECT_TRUE(out.pasted[i]) << i;
     EXPECT_FALSE(out.pasted.back()) << "keys after the paste are keys again";
   }
-  // An empty paste yields nothing; an ESC left at the end of a paste waits,
-  // then is text.
+  // An empty paste yields nothing; an ESC left at the end of a paste that
+  // falls silent goes with the paste, as the start of its lost end marker.
   expect_keys("\x1b[200~\x1b[201~", {});
-  EXPECT_EQ(codes_of("\x1b[200~\x1b"), std::vector<KeyCode>{32});
+  EXPECT_EQ(codes_of("\x1b[200~\x1b"), std::vector<KeyCode>{});
+}
+
+TEST(KeyDecoder, PasteEndsAtItsMarkerOrAtSilence) {
+  // The end marker is found wherever the reads split it, and a marker cut
+  // short is waited for as long as a silence, not as a lone ESC.
+  const std::string paste = "\x1b[200~ab\x1b[201~x";
+  for (size_t split = 1; split < paste.size(); ++split) {
+    SCOPED_TRACE("split at " + std::to_string(split));
+    KeyDecoder decoder;
+    KeyEvent event{};
+    std::vector<KeyCode> codes;
+    std::vector<bool> pasted;
+    for (const std::string& read : {paste.substr(0, split), paste.substr(split)}) {
+      decoder.push(reinterpret_cast<const unsigned char*>(read.data()), read.size());
+      while (decoder.next(&event, false)) {
+        codes.push_back(event.code);
+        pasted.push_back(event.pasted);
+      }
+      // Once the start marker is whole, nothing held waits as an ESC.
+      if (split >= 6 && codes.size() < 3) {
+        EXPECT_NE(decoder.wait(), DecoderWait::ESCAPE);
+      }
+    }
+    EXPECT_EQ(codes, (std::vector<KeyCode>{'a', 'b', 'x'}));
+    EXPECT_EQ(pasted, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(decoder.wait(), DecoderWait::NONE);
+  }
+
+  // A paste without its end: the silence ends it, and what follows are keys.
+  KeyDecoder decoder;
+  KeyEvent event{};
+  const std::string start = "\x1b[200~a\x1b[20";
+  decoder.push(reinterpret_cast<const unsigned char*>(start.data()), start.size());
+  ASSERT_TRUE(decoder.next(&event, false));
+  EXPECT_TRUE(event.pasted);
+  EXPECT_FALSE(decoder.next(&event, false));
+  EXPECT_EQ(decoder.wait(), DecoderWait::SILENCE);
+  EXPECT_FALSE(decoder.next(&event, true));
+  EXPECT_EQ(decoder.wait(), DecoderWait::NONE);
+  const std::string after = key_bytes("F3") + "\r";
+  decoder.push(reinterpret_cast<const unsigned char*>(after.data()), after.size());
+  for (KeyCode code : {317, 13}) {
+    ASSERT_TRUE(decoder.next(&event, false));
+    EXPECT_EQ(event.code, code);
+    EXPECT_FALSE(event.pasted);
+  }
+}
+
+TEST(KeyDecoder, TerminalStringsAreSwallowedWhole) {
+  const std::string strings[] = {
+      "\x1b]11;rgb:ffff/ffff/ffff\x07",    // OSC ended by BEL
+      "\x1b]11;rgb:0000/0000/0000\x1b\\",  // ... and by ST
+      "\x1b]0;\xc3\xa9t\xc3\xa9\x1b\\",    // UTF-8 inside
+      "\x1bP>|xterm(370)\x1b\\",           // DCS
+      "\x1bP1$r0m\x1b\\",
+      "\x1b_Gi=1;OK\x1b\\",  // APC
+      "\x1b^note\x1b\\",     // PM
+  };
+  for (const std::string& text : strings) {
+    SCOPED_TRACE(shown(text));
+    for (size_t chunk : {size_t{0}, size_t{1}, size_t{3}}) {
+      EXPECT_EQ(decode(text + "a", chunk).codes, std::vector<KeyCode>{'a'}) << chunk;
+    }
+  }
+  struct Case {
+    std::string bytes;
+    std::vector<KeyCode> codes;
+  } cases[] = {
+      {"\x1b]", {283}},                     // Alt+] alone
+      {"\x1bP", {281}},                     // Alt+P alone
+      {"\x1b]\r", {283, 13}},               // ... before a control key
+      {"\x1b]11;rgb\r", {13}},              // a control byte breaks a string off
+      {"\x1b]11;x\x1b[A", {328}},           // so does an ESC that begins a key
+      {"\x1b]11;x\x1bP1$r\x1b\\b", {'b'}},  // ... even another string
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shown(c.bytes));
+    expect_keys(c.bytes, c.codes);
+  }
+
+  // A string without its end: the silence ends it.
+  KeyDecoder decoder;
+  KeyEvent event{};
+  const std::string open = "\x1b]11;rgb:ff\x1b";
+  decoder.push(reinterpret_cast<const unsigned char*>(open.data()), open.size());
+  EXPECT_FALSE(decoder.next(&event, false));
+  EXPECT_EQ(decoder.wait(), DecoderWait::SILENCE);
+  EXPECT_FALSE(decoder.next(&event, true));
+  const unsigned char z = 'z';
+  decoder.push(&z, 1);
+  ASSERT_TRUE(decoder.next(&event, false));
+  EXPECT_EQ(event.code, 'z');
+}
+
+TEST(KeyDecoder, OverlongSequencesAreDroppedInLinearTime) {
+  // Read a byte at a time, as from the terminal, asking for the wait after
+  // each byte as the key read does: quadratic work would not finish.
+  const std::string params(100000, ';');
+  for (const char* intro : {"\x1b[", "\x1bO", "\x1b\x1b["}) {
+    SCOPED_TRACE(shown(intro));
+    KeyDecoder decoder;
+    KeyEvent event{};
+    std::vector<KeyCode> codes;
+    const std::string bytes = std::string(intro) + params + "Axy";
+    for (unsigned char c : bytes) {
+      decoder.push(&c, 1);
+      while (decoder.next(&event, false)) codes.push_back(event.code);
+      (void)decoder.wait();
+    }
+    EXPECT_EQ(codes, (std::vector<KeyCode>{'x', 'y'}));
+  }
+  // A control byte breaks it off and counts; so does the ESC wait running out.
+  expect_keys("\x1b[" + std::string(100, '1') + "\r", {13});
+  KeyDecoder decoder;
+  KeyEvent event{};
+  const std::string cut = "\x1b[" + std::string(100, '1');
+  decoder.push(reinterpret_cast<const unsigned char*>(cut.data()), cut.size());
+  EXPECT_FALSE(decoder.next(&event, false));
+  EXPECT_EQ(decoder.wait(), DecoderWait::ESCAPE);
+  EXPECT_FALSE(decoder.next(&event, true));
+  const unsigned char one = '1';
+  decoder.push(&one, 1);
+  ASSERT_TRUE(decoder.next(&event, false));
+  EXPECT_EQ(event.code, '1');
 }
 
 TEST(KeyDecoder, ClearForgetsHeldBytesAndPaste) {

@@ -190,6 +190,22 @@ TEST_F(KeyLoopTest, PastedTextIsTypedNeverDispatched) {
   EXPECT_EQ(command_text(8), "x y OR  ");
 }
 
+TEST_F(KeyLoopTest, PasteEndsAtItsSplitMarkerOrAfterASecondOfSilence) {
+  key_bindings[13].function = record_key;
+  // The end marker split across two reads, the second 120 ms later.
+  vp->type_bytes("\x1b[200~ab\x1b");
+  vp->queue_pause(120);
+  vp->type_bytes("[201~\r");
+  // No end marker at all: after the silence, keys are keys again.
+  vp->type_bytes("\x1b[200~cd");
+  vp->queue_pause(1500);
+  vp->type_bytes("\r" + key_bytes("F3"));
+  key_loop();
+  EXPECT_EQ(calls, (std::vector<KeyCode>{13, 13}));
+  EXPECT_EQ(command_text(5), "abcd ");
+  EXPECT_EQ(quit_requested, 1);
+}
+
 TEST_F(KeyLoopTest, InitInstallsExactlyTheDefaults) {
   key_bindings[400].function = record_key;
   key_bindings[400].argument = strdup("DIR");

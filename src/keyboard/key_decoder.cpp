@@ -190,7 +190,13 @@ KeyCode with_alt(KeyCode code) {
   return code;
 }
 
-enum class Kind { Key, Nothing, NeedMore, PasteStart, PasteEnd };
+using Mode = KeyDecoder::Mode;
+
+// No key a terminal sends is longer than this; a sequence that reaches it
+// without its final byte is dropped, so that its cost stays linear.
+constexpr size_t MAX_SEQUENCE = 64;
+
+enum class Kind { Key, Nothing, NeedMore, PasteStart, PasteEnd, Overlong, StringStart };
 
 struct Parsed {
   Kind kind;
@@ -355,14 +361,48 @@ class Reader {
   Reader(const std::deque<unsigned char>& bytes, bool timed_out)
       : bytes_(bytes), timed_out_(timed_out) {}
 
-  Parsed parse(size_t at, bool in_paste) const { return in_paste ? pasted(at) : any_key(at); }
+  // One step from at in mode: what it yields and the mode after it. A step
+  // may consume no byte when it only changes the mode.
+  Parsed step(size_t at, Mode* mode) const {
+    switch (*mode) {
+      case Mode::PASTE:
+        return pasted(at, mode);
+      case Mode::OVERLONG:
+        return overlong(at, mode);
+      case Mode::STRING:
+        return string_body(at, mode);
+      case Mode::KEYS:
+        break;
+    }
+    Parsed parsed = any_key(at);
+    switch (parsed.kind) {
+      case Kind::PasteStart:
+        *mode = Mode::PASTE;
+        break;
+      case Kind::Overlong:
+        *mode = Mode::OVERLONG;
+        break;
+      case Kind::StringStart:
+        *mode = Mode::STRING;
+        break;
+      default:
+        break;
+    }
+    return parsed;
+  }
 
  private:
   bool has(size_t i) const { return i < bytes_.size(); }
   unsigned char at(size_t i) const { return bytes_[i]; }
 
-  // Inside a paste every byte is typed text until the end marker.
-  Parsed pasted(size_t start) const {
+  static bool is_parameter(unsigned char c) { return c >= 0x20 && c <= 0x3f; }
+  static bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
+  static bool can_follow_introducer(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
+
+  // Inside a paste every byte is typed text until the end marker, however
+  // its bytes are split into reads. A marker cut off by the silence that
+  // ends the paste goes with it.
+  Parsed pasted(size_t start, Mode* mode) const {
     static const char end_marker[] = "\x1b[201~";
     unsigned char b = at(start);
     if (b == ESC) {
@@ -370,11 +410,49 @@ class Reader {
       while (end_marker[i] != '\0' && has(start + i) &&
              at(start + i) == static_cast<unsigned char>(end_marker[i]))
         ++i;
-      if (end_marker[i] == '\0') return {Kind::PasteEnd, 0, i, false};
-      if (!has(start + i) && !timed_out_) return need_more();
+      if (end_marker[i] == '\0' || (!has(start + i) && timed_out_)) {
+        *mode = Mode::KEYS;
+        return {Kind::PasteEnd, 0, i, false};
+      }
+      if (!has(start + i)) return need_more();
     }
     KeyCode code = (b < 0x20 || b == 0x7f) ? BLANK : b;
     return {Kind::Key, code, 1, true};
+  }
+
+  // The rest of an overlong sequence: its parameter bytes and its final.
+  Parsed overlong(size_t start, Mode* mode) const {
+    size_t i = start;
+    while (has(i) && is_parameter(at(i))) ++i;
+    if (!has(i)) return nothing(i - start);
+    *mode = Mode::KEYS;
+    // A control byte breaks the sequence off and counts on its own.
+    return nothing(i - start + (is_final(at(i)) ? 1 : 0));
+  }
+
+  // The body of a terminal string, ended by BEL or ST (ESC \). Another
+  // control byte, or an ESC that begins something else, breaks it off and
+  // then counts on its own.
+  Parsed string_body(size_t start, Mode* mode) const {
+    size_t i = start;
+    while (has(i) && at(i) >= 0x20) ++i;
+    if (i > start || !has(i)) return nothing(i - start);
+    unsigned char b = at(i);
+    if (b == 0x07) {
+      *mode = Mode::KEYS;
+      return nothing(1);
+    }
+    if (b == ESC) {
+      if (!has(i + 1)) {
+        if (!timed_out_) return need_more();
+        *mode = Mode::KEYS;  // a cut-off ST
+        return nothing(1);
+      }
+      *mode = Mode::KEYS;
+      return nothing(at(i + 1) == '\\' ? 2 : 0);
+    }
+    *mode = Mode::KEYS;
+    return nothing(0);
   }
 
   Parsed any_key(size_t start) const {
@@ -396,18 +474,22 @@ class Reader {
       return inner;
     }
     KeyCode alt = alt_of_char(c);
-    return key(alt != 0 ? alt : plain_code(c), 2);
+    Parsed alone = key(alt != 0 ? alt : plain_code(c), 2);
+    if (c == ']' || c == 'P' || c == '_' || c == '^') {
+      // OSC, DCS, APC or PM when more follows at once; the Alt key alone.
+      if (!has(start + 2)) return timed_out_ ? alone : need_more();
+      if (at(start + 2) >= 0x20) return {Kind::StringStart, 0, 2, false};
+    }
+    return alone;
   }
 
-  // Scans parameter and intermediate bytes from i; returns the index of the
-  // final byte's place (maybe beyond the bytes held).
-  size_t skip_parameters(size_t i) const {
-    while (has(i) && at(i) >= 0x20 && at(i) <= 0x3f) ++i;
+  // Scans parameter and intermediate bytes from i, up to the longest
+  // sequence counted from start; returns where the scan stopped.
+  size_t skip_parameters(size_t start, size_t i) const {
+    const size_t limit = start + MAX_SEQUENCE;
+    while (i < limit && has(i) && is_parameter(at(i))) ++i;
     return i;
   }
-
-  static bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7e; }
-  static bool can_follow_introducer(unsigned char c) { return c >= 0x20 && c <= 0x7e; }
 
   Parsed csi(size_t start) const {
     size_t i = start + 2;
@@ -422,7 +504,8 @@ class Reader {
       if (d >= 'A' && d <= 'E') return key(base_forms[K_F1 + (d - 'A')].plain, 4);
       return can_follow_introducer(d) ? nothing(4) : nothing(3);
     }
-    size_t j = skip_parameters(i);
+    size_t j = skip_parameters(start, i);
+    if (j - start == MAX_SEQUENCE) return {Kind::Overlong, 0, j - start, false};
     if (!has(j)) return timed_out_ ? nothing(j - start) : need_more();
     // A control byte breaks the sequence off; it then counts on its own.
     if (!is_final(at(j))) return nothing(j - start);
@@ -435,7 +518,8 @@ class Reader {
     size_t i = start + 2;
     if (!has(i)) return timed_out_ ? key(key_code::A_O, 2) : need_more();
     if (!can_follow_introducer(at(i))) return key(key_code::A_O, 2);
-    size_t j = skip_parameters(i);
+    size_t j = skip_parameters(start, i);
+    if (j - start == MAX_SEQUENCE) return {Kind::Overlong, 0, j - start, false};
     if (!has(j)) return timed_out_ ? nothing(j - start) : need_more();
     if (!is_final(at(j))) return nothing(j - start);
     size_t length = j - start + 1;
@@ -467,53 +551,41 @@ void KeyDecoder::push(const unsigned char* bytes, size_t count) {
 bool KeyDecoder::next(KeyEvent* event, bool timed_out) {
   Reader reader(bytes_, timed_out);
   while (!bytes_.empty()) {
-    Parsed parsed = reader.parse(0, in_paste_);
+    Parsed parsed = reader.step(0, &mode_);
     if (parsed.kind == Kind::NeedMore) return false;
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(parsed.length));
-    switch (parsed.kind) {
-      case Kind::Key:
-        event->code = parsed.code;
-        event->pasted = parsed.pasted;
-        return true;
-      case Kind::PasteStart:
-        in_paste_ = true;
-        break;
-      case Kind::PasteEnd:
-        in_paste_ = false;
-        break;
-      default:
-        break;  // an unknown sequence: gone without a key
+    if (parsed.kind == Kind::Key) {
+      event->code = parsed.code;
+      event->pasted = parsed.pasted;
+      return true;
     }
   }
+  // The silence ends what is still open: a paste, a string, an overlong
+  // sequence.
+  if (timed_out) mode_ = Mode::KEYS;
   return false;
 }
 
-bool KeyDecoder::waiting() const {
+DecoderWait KeyDecoder::wait() const {
   Reader reader(bytes_, false);
-  bool in_paste = in_paste_;
+  Mode mode = mode_;
   size_t at = 0;
+  bool need_more = false;
   while (at < bytes_.size()) {
-    Parsed parsed = reader.parse(at, in_paste);
-    switch (parsed.kind) {
-      case Kind::NeedMore:
-        return true;
-      case Kind::Key:
-        return false;
-      case Kind::PasteStart:
-        in_paste = true;
-        break;
-      case Kind::PasteEnd:
-        in_paste = false;
-        break;
-      default:
-        break;
+    Parsed parsed = reader.step(at, &mode);
+    if (parsed.kind == Kind::Key) return DecoderWait::NONE;
+    if (parsed.kind == Kind::NeedMore) {
+      need_more = true;
+      break;
     }
     at += parsed.length;
   }
-  return false;
+  if (mode == Mode::PASTE || mode == Mode::STRING) return DecoderWait::SILENCE;
+  if (need_more || mode == Mode::OVERLONG) return DecoderWait::ESCAPE;
+  return DecoderWait::NONE;
 }
 
 void KeyDecoder::clear() {
   bytes_.clear();
-  in_paste_ = false;
+  mode_ = Mode::KEYS;
 }

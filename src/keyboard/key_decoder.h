@@ -1,6 +1,8 @@
 // Zenlo's own decoder from terminal bytes to key codes: CSI, SS3 and the
 // Linux console's forms read generically, Alt as an ESC prefix, bracketed
-// paste. Pure: it touches no terminal, so tests feed it bytes.
+// paste, and the strings terminals send (OSC, DCS, APC, PM) swallowed whole.
+// Pure: it touches no terminal, so tests feed it bytes. Its work is linear
+// in the bytes, however they are split into reads.
 #pragma once
 
 #include <cstddef>
@@ -13,23 +15,46 @@ struct KeyEvent {
   bool pasted;   // typed by a bracketed paste: to be typed, never dispatched
 };
 
+// What the decoder waits for when no key is complete.
+enum class DecoderWait {
+  NONE,     // nothing held: wait for the next key without limit
+  ESCAPE,   // an unfinished sequence: settled after the ESC wait
+  SILENCE,  // an open paste or terminal string: ended by a silence of SILENCE_MS
+};
+
+// A paste or a terminal string that has not ended after this long without
+// a byte ends, so that a lost end marker cannot swallow every later key.
+constexpr int SILENCE_MS = 1000;
+
 class KeyDecoder {
  public:
   // Adds bytes as they arrived from the terminal.
   void push(const unsigned char* bytes, size_t count);
 
-  // Takes the next key. timed_out says that no further byte arrived within
-  // the ESC wait, so held-back bytes (a lone ESC) must be settled now.
-  // Returns false when no key is complete yet. Unknown sequences are
-  // consumed whole and yield nothing.
+  // Takes the next key. timed_out says that the wait that wait() asked for
+  // passed without a byte, so what is held must be settled now: a lone ESC
+  // is the ESCAPE key, an unfinished sequence is dropped, an open paste or
+  // string ends. Returns false when no key is complete yet. Unknown and
+  // overlong sequences are consumed whole and yield nothing.
   bool next(KeyEvent* event, bool timed_out);
 
-  // True when bytes are held back waiting for more (an ESC as the last byte).
-  bool waiting() const;
+  // The wait once next() has given every complete key.
+  DecoderWait wait() const;
+
+  // True when wait() is not NONE.
+  bool waiting() const { return wait() != DecoderWait::NONE; }
 
   void clear();
 
+  // Where the decoder stands between keys.
+  enum class Mode {
+    KEYS,      // ordinary keys
+    PASTE,     // inside a bracketed paste: text until the end marker
+    OVERLONG,  // the rest of a sequence too long to be a key: dropped
+    STRING,    // inside a terminal string: dropped until ST or BEL
+  };
+
  private:
   std::deque<unsigned char> bytes_;
-  bool in_paste_ = false;
+  Mode mode_ = Mode::KEYS;
 };

@@ -47,25 +47,27 @@ void handle_interruption() {
 
 KeyEvent read_key_event() {
   using Clock = std::chrono::steady_clock;
-  bool escape_wait_started = false;
+  bool wait_started = false;
   Clock::time_point deadline;
   for (;;) {
     KeyEvent event{};
     bool timed_out = false;
     if (!decoder.next(&event, false)) {
+      const DecoderWait wait = decoder.wait();
       int timeout = -1;
-      if (decoder.waiting()) {
-        // The wait for the byte after an ESC is one span, even when a
-        // break or a resize comes in between.
-        if (!escape_wait_started) {
-          escape_wait_started = true;
-          deadline = Clock::now() + std::chrono::milliseconds(escape_delay_ms());
+      if (wait != DecoderWait::NONE) {
+        // The wait runs from the last byte, even when a break or a resize
+        // comes in between.
+        if (!wait_started) {
+          wait_started = true;
+          const int span = wait == DecoderWait::SILENCE ? SILENCE_MS : escape_delay_ms();
+          deadline = Clock::now() + std::chrono::milliseconds(span);
         }
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         timeout = left < 0 ? 0 : static_cast<int>(left > INT_MAX ? INT_MAX : left);
       } else {
-        escape_wait_started = false;
+        wait_started = false;
       }
       int byte = platform().read_byte(timeout);
       if (byte == READ_INTERRUPTED) {
@@ -75,13 +77,14 @@ KeyEvent read_key_event() {
       if (byte == READ_TIMEOUT) {
         if (!decoder.waiting()) continue;
         timed_out = true;
+        wait_started = false;
       } else {
         unsigned char c = static_cast<unsigned char>(byte);
         decoder.push(&c, 1);
+        wait_started = false;
       }
       if (!decoder.next(&event, timed_out)) continue;
     }
-    escape_wait_started = false;
     if (event.code < 0 || event.code >= KEY_CODES) continue;
     // With KEYBOARD101 OFF, Ctrl-C is the break request and never a key.
     if (event.code == key_code::C_C && !event.pasted && keyboard101_on == 0) {

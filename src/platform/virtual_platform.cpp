@@ -14,6 +14,7 @@
 namespace {
 constexpr int EVENT_BREAK = -100;
 constexpr int EVENT_RESIZE = -101;
+constexpr int EVENT_PAUSE = -102;
 
 // Runs argv with stdin from /dev/null and stdout and stderr into the
 // returned text.
@@ -117,6 +118,15 @@ void VirtualPlatform::plain_write(const char* text) {
 
 int VirtualPlatform::read_byte(int timeout_ms) {
   if (break_pending_ || resize_pending_) return READ_INTERRUPTED;
+  while (!input_.empty() && input_.front() == EVENT_PAUSE) {
+    int& left = input_[1];
+    if (timeout_ms >= 0 && timeout_ms < left) {
+      left -= timeout_ms;
+      return READ_TIMEOUT;
+    }
+    input_.pop_front();
+    input_.pop_front();
+  }
   if (input_.empty()) {
     if (timeout_ms >= 0) return READ_TIMEOUT;
     throw NoMoreInput{};
@@ -176,6 +186,11 @@ void VirtualPlatform::type_bytes(const std::string& bytes) {
 }
 
 void VirtualPlatform::queue_break() { input_.push_back(EVENT_BREAK); }
+
+void VirtualPlatform::queue_pause(int ms) {
+  input_.push_back(EVENT_PAUSE);
+  input_.push_back(ms);
+}
 
 void VirtualPlatform::queue_resize(int rows) {
   input_.push_back(EVENT_RESIZE);

@@ -44,6 +44,9 @@ class VirtualPlatform : public Platform {
   void type_bytes(const std::string& bytes);
   void queue_break();           // a SIGINT between the bytes queued so far and later ones
   void queue_resize(int rows);  // the terminal gets this many rows at that point
+  // No byte for ms milliseconds at that point: a read that waits less times
+  // out (and the pause is shorter by its wait), a longer wait outlasts it.
+  void queue_pause(int ms);
 
   // What the test reads.
   char char_at(int col, int row) const;  // 1-based
