@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/platform.h"
 #include "textutil/display_text.h"
 #include "textutil/matching.h"
 #include "textutil/strings.h"
@@ -94,7 +95,7 @@ TEST(NextWord, ALongWordIsCutButTheCursorPassesAllOfIt) {
   EXPECT_STREQ(word, "NEXT");
 }
 
-TEST(InPlaceEdits, ReverseRemoveTrimAndCase) {
+TEST(InPlaceEdits, ReverseTrimAndCase) {
   struct Case {
     void (*edit)(char*);
     const char* text;
@@ -104,9 +105,6 @@ TEST(InPlaceEdits, ReverseRemoveTrimAndCase) {
       {reverse_text, "XY", "YX"},
       {reverse_text, "X", "X"},
       {reverse_text, "", ""},
-      {remove_blanks, " X Y  Z ", "XYZ"},
-      {remove_blanks, "   ", ""},
-      {remove_blanks, "\tA", "\tA"},
       {trim_blanks, "  A B  ", "A B"},
       {trim_blanks, "    ", ""},
       {trim_blanks, "", ""},
@@ -319,7 +317,9 @@ TEST(SafeText, ScreenAndPlainForms) {
       {"\x80x", "?x", "?x"},                 // stray continuation
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(screen_safe_text(c.text), c.screen) << c.text;
+    std::string on_screen;
+    for (const char* p = c.text; *p != '\0'; ++p) on_screen += screen_char(*p);
+    EXPECT_EQ(on_screen, c.screen) << c.text;
     EXPECT_EQ(plain_safe_text(c.text), c.plain) << c.text;
   }
 }

@@ -29,6 +29,10 @@ enum ColorNumber {
   BLINK = 128
 };
 
+// How the full screen shows a byte: printable ASCII as itself, any other
+// byte as '?', so that no text can send the terminal a control sequence.
+char screen_char(int ch);
+
 // What read_byte reports besides a byte.
 constexpr int READ_TIMEOUT = -1;      // no byte arrived in time
 constexpr int READ_INTERRUPTED = -2;  // a break request or a resize is waiting

@@ -37,6 +37,15 @@ int put_stdout(int c) { return std::putchar(c); }
 // public copy of the terminal's table, while curses sends the capabilities on
 // every endwin and resume from its own copy, the one tigetstr reads: so the
 // strings tigetstr gives are emptied.
+// Every key arrives as its bytes, one at a time, with no signal, echo or
+// translation; output processing is left as it is.
+void make_raw(termios* mode) {
+  mode->c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO | ECHONL);
+  mode->c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  mode->c_cc[VMIN] = 1;
+  mode->c_cc[VTIME] = 0;
+}
+
 void drop_alternate_screen() {
   if (exit_ca_mode != nullptr) tputs(exit_ca_mode, 1, put_stdout);
   std::fflush(stdout);
@@ -373,8 +382,7 @@ struct TerminalPlatform::Impl {
   }
 
   void put_byte(int ch) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c > 0x7E) c = '?';
+    unsigned char c = static_cast<unsigned char>(screen_char(ch));
     // Clipped beyond the terminal's edges; the bottom-right cell is written
     // without scrolling since the window does not scroll.
     if (cursor_x >= 1 && cursor_x <= COLS && cursor_y >= 1 && cursor_y <= LINES) {
@@ -444,7 +452,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     const char* term = std::getenv("TERM");
     std::string shown;
     for (const char* p = term != nullptr ? term : ""; *p; ++p) {
-      shown += (*p >= 0x20 && *p <= 0x7E) ? *p : '?';
+      shown += screen_char(*p);
     }
     return fail("unknown terminal type '" + shown + "'");
   }
@@ -471,10 +479,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   // Every Ctrl key must arrive as its byte; Zenlo reads fd 0 itself.
   termios mode;
   tcgetattr(STDIN_FILENO, &mode);
-  mode.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO | ECHONL);
-  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
+  make_raw(&mode);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
   def_prog_mode();
   mode_is_ours = 1;
@@ -482,10 +487,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   // The pause on the plain screen reads one key like this, keeping the
   // shell's output processing so that plain text lines end as usual.
   im.raw_plain = shell_mode;
-  im.raw_plain.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | IEXTEN | ECHO | ECHONL);
-  im.raw_plain.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-  im.raw_plain.c_cc[VMIN] = 1;
-  im.raw_plain.c_cc[VTIME] = 0;
+  make_raw(&im.raw_plain);
 
   const char* no_color_env = std::getenv("NO_COLOR");
   im.no_color = no_color_env != nullptr && *no_color_env != '\0';

@@ -59,11 +59,9 @@ void VirtualPlatform::move_cursor(int col, int row) {
 }
 
 void VirtualPlatform::put_cell(int ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  if (c < 0x20 || c > 0x7E) c = '?';
+  char c = screen_char(ch);
   if (cursor_x_ >= 1 && cursor_x_ <= cols_ && cursor_y_ >= 1 && cursor_y_ <= rows_) {
-    cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (cursor_x_ - 1))] =
-        Cell{static_cast<char>(c), color_};
+    cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (cursor_x_ - 1))] = Cell{c, color_};
   }
   ++cursor_x_;
   ++chars_written;

@@ -59,12 +59,3 @@ std::string plain_safe_text(const char* text) {
   }
   return shown;
 }
-
-std::string screen_safe_text(const char* text) {
-  std::string shown;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    shown += (c >= 0x20 && c <= 0x7E) ? static_cast<char>(c) : '?';
-  }
-  return shown;
-}

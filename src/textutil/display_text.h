@@ -7,7 +7,3 @@
 // character (0x00..0x1F, 0x7F, U+0080..U+009F) and every byte that is not
 // part of valid UTF-8 shown as '?'.
 std::string plain_safe_text(const char* text);
-
-// For the full screen: every byte outside 0x20..0x7E shown as '?', one
-// column a byte.
-std::string screen_safe_text(const char* text);

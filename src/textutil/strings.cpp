@@ -55,13 +55,6 @@ void reverse_text(char* text) {
   }
 }
 
-void remove_blanks(char* text) {
-  char* out = text;
-  for (const char* in = text; *in != '\0'; ++in)
-    if (*in != ' ') *out++ = *in;
-  *out = '\0';
-}
-
 void trim_blanks(char* text) {
   const char* first = text;
   while (*first == ' ') ++first;

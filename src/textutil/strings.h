@@ -20,9 +20,8 @@ int first_difference(char* a, char* b);
 void next_word(const char** cursor, char* word, size_t word_size);
 void next_word(char** cursor, char* word, size_t word_size);
 
-void reverse_text(char* text);   // reverses the characters in place
-void remove_blanks(char* text);  // removes every blank
-void trim_blanks(char* text);  // removes leading and trailing blanks, moving the rest to the start
+void reverse_text(char* text);  // reverses the characters in place
+void trim_blanks(char* text);   // removes leading and trailing blanks, moving the rest to the start
 
 void upper_case(char* text);  // a..z to A..Z, nothing else changes
 void lower_case(char* text);  // A..Z to a..z, nothing else changes
