@@ -324,6 +324,41 @@ TEST(EndToEnd, HostCommandPausesThenRepaints) {
                             "a cleared command line"));
 }
 
+TEST(EndToEnd, ThePauseEndsOnAWholePasteOrCtrlC) {
+  struct Case {
+    const char* label;
+    bool paste;  // else Ctrl-C
+  };
+  for (const Case& c : {Case{"a paste", true}, Case{"Ctrl-C", false}}) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    dir.make_file("ONE.TXT", 1);
+    PtyTerminal term(in_dir(dir));
+    ASSERT_TRUE(wait_for_list(term));
+    term.send("echo one\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    size_t prompt = term.output().find("--- Press any key");
+    // The pause reads with bracketed paste on.
+    ASSERT_TRUE(term.wait_for(
+        [&] { return term.output().find("\x1b[?2004h", prompt) != std::string::npos; },
+        "paste mode at the pause"));
+    if (c.paste) {
+      term.paste("touch pasted\rtouch pasted-too\r");
+    } else {
+      term.send("\x03");
+    }
+    ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+    // The pause is over: the next keys are typed on the command line.
+    term.send("ab");
+    EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====> ab", 80); },
+                              "the keys typed after the pause"));
+    term.settle(200);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("pasted")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("pasted-too")));
+    EXPECT_EQ(row_with(term, "--- Press any key"), 0) << term.screen_dump();
+  }
+}
+
 TEST(EndToEnd, PrefixCommandsOnRealFiles) {
   TempDir dir;
   write_file(dir.file("keep.txt"), "kept\n");

@@ -118,7 +118,7 @@ void show_error(const char* text) {
 void pause_if_needed() {
   if (!pause_pending) return;
   platform().plain_write("\n--- Press any key to continue ---\n");
-  read_key();
+  wait_for_pause_key();
 }
 
 void execute_command() {

@@ -585,6 +585,17 @@ DecoderWait KeyDecoder::wait() const {
   return DecoderWait::NONE;
 }
 
+bool KeyDecoder::drop_paste() {
+  Reader reader(bytes_, false);
+  while (in_paste_ && !bytes_.empty()) {
+    Parsed parsed = reader.parse(0, true);
+    if (parsed.kind == Kind::NeedMore) return false;
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(parsed.length));
+    if (parsed.kind == Kind::PasteEnd) in_paste_ = false;
+  }
+  return !in_paste_;
+}
+
 void KeyDecoder::clear() {
   bytes_.clear();
   mode_ = Mode::KEYS;

@@ -44,6 +44,11 @@ class KeyDecoder {
   // True when wait() is not NONE.
   bool waiting() const { return wait() != DecoderWait::NONE; }
 
+  // Drops what is left of a bracketed paste, up to and including its end
+  // marker. True when no paste is open any more, false while its end has not
+  // arrived.
+  bool drop_paste();
+
   void clear();
 
   // Where the decoder stands between keys.

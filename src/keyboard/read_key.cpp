@@ -30,10 +30,21 @@ int escape_delay_ms() {
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+// How long a paste may fall silent before the pause takes it as ended.
+constexpr int PASTE_SILENCE_MS = 1000;
+
 // A pending break or resize is handled here on the program's thread; the
-// wait for a key then goes on.
-void handle_interruption() {
-  if (platform().take_break_request()) on_break();
+// wait for a key then goes on. Returns true when a break request came and
+// break_ends: the wait is then over instead.
+bool handle_interruption(bool break_ends) {
+  bool broke = false;
+  if (platform().take_break_request()) {
+    if (break_ends) {
+      broke = true;
+    } else {
+      on_break();
+    }
+  }
   if (platform().take_resize()) {
     if (platform().plain_showing()) {
       resize_deferred = true;
@@ -41,11 +52,12 @@ void handle_interruption() {
       apply_new_size();
     }
   }
+  return broke;
 }
 
-}  // namespace
-
-KeyEvent read_key_event() {
+// Waits for a key. With break_ends, a break request ends the wait without a
+// key (false) instead of repainting.
+bool read_event(KeyEvent* result, bool break_ends) {
   using Clock = std::chrono::steady_clock;
   bool wait_started = false;
   Clock::time_point deadline;
@@ -71,7 +83,7 @@ KeyEvent read_key_event() {
       }
       int byte = platform().read_byte(timeout);
       if (byte == READ_INTERRUPTED) {
-        handle_interruption();
+        if (handle_interruption(break_ends)) return false;
         continue;
       }
       if (byte == READ_TIMEOUT) {
@@ -88,6 +100,7 @@ KeyEvent read_key_event() {
     if (event.code < 0 || event.code >= KEY_CODES) continue;
     // With KEYBOARD101 OFF, Ctrl-C is the break request and never a key.
     if (event.code == key_code::C_C && !event.pasted && keyboard101_on == 0) {
+      if (break_ends) return false;
       on_break();
       continue;
     }
@@ -95,11 +108,46 @@ KeyEvent read_key_event() {
       resize_deferred = false;
       apply_new_size();
     }
-    return event;
+    *result = event;
+    return true;
   }
 }
 
+// Reads on until the paste in progress has ended, or has been silent too long.
+void drop_rest_of_paste() {
+  while (!decoder.drop_paste()) {
+    int byte = platform().read_byte(PASTE_SILENCE_MS);
+    if (byte == READ_TIMEOUT) {
+      decoder.clear();
+      return;
+    }
+    if (byte == READ_INTERRUPTED) {
+      handle_interruption(true);
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(byte);
+    decoder.push(&c, 1);
+  }
+}
+
+}  // namespace
+
+KeyEvent read_key_event() {
+  KeyEvent event{};
+  read_event(&event, false);
+  return event;
+}
+
 KeyCode read_key() { return read_key_event().code; }
+
+void wait_for_pause_key() {
+  KeyEvent event{};
+  if (read_event(&event, true) && event.pasted) drop_rest_of_paste();
+  if (resize_deferred) {
+    resize_deferred = false;
+    apply_new_size();
+  }
+}
 
 void reset_key_input() {
   decoder.clear();

@@ -12,5 +12,9 @@ KeyCode read_key();
 // The same, telling whether the key came from a bracketed paste.
 KeyEvent read_key_event();
 
+// The pause's wait: any key ends it, a whole paste counting as the one key,
+// and a break request ends it as well.
+void wait_for_pause_key();
+
 // Forgets held-back bytes (for tests).
 void reset_key_input();

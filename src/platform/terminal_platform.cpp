@@ -358,7 +358,8 @@ struct TerminalPlatform::Impl {
     full_showing = 0;
     plain_raw = false;
     mode_is_ours = 0;
-    // Commands and the pause see the terminal's own cursor and no paste mode.
+    // Commands see the terminal's own cursor and no paste mode; the pause
+    // turns paste mode on for its key.
     if (reset_shape_cap != nullptr) put_capability(reset_shape_cap);
     put_raw(PASTE_OFF);
   }
@@ -376,6 +377,7 @@ struct TerminalPlatform::Impl {
   }
 
   void set_shell_mode() {
+    if (plain_raw) put_raw(PASTE_OFF);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
     plain_raw = false;
     mode_is_ours = 0;
@@ -645,6 +647,8 @@ int TerminalPlatform::read_byte(int timeout_ms) {
   if (im.full) {
     im.refresh_now();
   } else if (!im.plain_raw) {
+    // A paste at the pause must arrive marked, so that it is one key.
+    put_raw(PASTE_ON);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
     im.plain_raw = true;
     mode_is_ours = 1;
@@ -715,6 +719,7 @@ bool TerminalPlatform::take_resize() {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
       mode_is_ours = 1;
       put_raw(ALT_AS_ESC_ON);
+      put_raw(PASTE_ON);
     }
   }
   winsize size{};

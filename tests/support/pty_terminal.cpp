@@ -205,6 +205,13 @@ void PtyTerminal::send(const std::string& bytes) {
   if (!bytes.empty() && bytes.back() == '\x1b') settle(LONE_ESC_PAUSE_MS);
 }
 
+void PtyTerminal::paste(const std::string& text) {
+  size_t on = output_.rfind("\x1b[?2004h");
+  size_t off = output_.rfind("\x1b[?2004l");
+  bool marked = on != std::string::npos && (off == std::string::npos || off < on);
+  send(marked ? "\x1b[200~" + text + "\x1b[201~" : text);
+}
+
 void PtyTerminal::send_key(const std::string& name) { send(key_bytes(name)); }
 
 void PtyTerminal::settle(int ms) {

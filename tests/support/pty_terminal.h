@@ -43,6 +43,9 @@ class PtyTerminal {
   // Bytes as typed. A lone ESC is followed by a pause longer than the
   // program's ESC timeout, so the next bytes do not join it.
   void send(const std::string& bytes);
+  // Text pasted as a terminal pastes it: between the bracketed paste markers
+  // while the program has that mode on, else bare.
+  void paste(const std::string& text);
   // The bytes xterm sends for a key name of keys.tsv.
   void send_key(const std::string& name);
 
