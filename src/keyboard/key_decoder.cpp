@@ -585,15 +585,15 @@ DecoderWait KeyDecoder::wait() const {
   return DecoderWait::NONE;
 }
 
-bool KeyDecoder::drop_paste() {
-  Reader reader(bytes_, false);
-  while (in_paste_ && !bytes_.empty()) {
-    Parsed parsed = reader.parse(0, true);
+bool KeyDecoder::drop_paste(bool timed_out) {
+  Reader reader(bytes_, timed_out);
+  while (mode_ == Mode::PASTE && !bytes_.empty()) {
+    Parsed parsed = reader.step(0, &mode_);
     if (parsed.kind == Kind::NeedMore) return false;
     bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<long>(parsed.length));
-    if (parsed.kind == Kind::PasteEnd) in_paste_ = false;
   }
-  return !in_paste_;
+  if (timed_out && mode_ == Mode::PASTE) mode_ = Mode::KEYS;
+  return mode_ != Mode::PASTE;
 }
 
 void KeyDecoder::clear() {

@@ -45,9 +45,10 @@ class KeyDecoder {
   bool waiting() const { return wait() != DecoderWait::NONE; }
 
   // Drops what is left of a bracketed paste, up to and including its end
-  // marker. True when no paste is open any more, false while its end has not
+  // marker; timed_out (a silence of SILENCE_MS) ends it as next() does.
+  // True when no paste is open any more, false while its end has not
   // arrived.
-  bool drop_paste();
+  bool drop_paste(bool timed_out);
 
   void clear();
 

@@ -30,9 +30,6 @@ int escape_delay_ms() {
   return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-// How long a paste may fall silent before the pause takes it as ended.
-constexpr int PASTE_SILENCE_MS = 1000;
-
 // A pending break or resize is handled here on the program's thread; the
 // wait for a key then goes on. Returns true when a break request came and
 // break_ends: the wait is then over instead.
@@ -115,10 +112,10 @@ bool read_event(KeyEvent* result, bool break_ends) {
 
 // Reads on until the paste in progress has ended, or has been silent too long.
 void drop_rest_of_paste() {
-  while (!decoder.drop_paste()) {
-    int byte = platform().read_byte(PASTE_SILENCE_MS);
+  while (!decoder.drop_paste(false)) {
+    int byte = platform().read_byte(SILENCE_MS);
     if (byte == READ_TIMEOUT) {
-      decoder.clear();
+      decoder.drop_paste(true);
       return;
     }
     if (byte == READ_INTERRUPTED) {
