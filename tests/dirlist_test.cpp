@@ -287,8 +287,13 @@ TEST_F(DirlistTest, PatternSelectsFilesByTheirUpperCasedListedForm) {
       {"*.*", {"DOS", "Makefile", "README.TXT", "notes.txt", "old.bak", "prog.exe"}},
       {"!*.BAK", {"DOS", "Makefile", "README.TXT", "notes.txt", "prog.exe"}},
       {"*.EXE+M*", {"Makefile", "prog.exe"}},
-      {"makefile", {}},  // the listed form holds the dot
+      // A pattern without a dot also matches a name without an extension.
+      {"makefile", {"Makefile"}},
       {"makefile.", {"Makefile"}},
+      {"Make*", {"Makefile"}},
+      {"D?S", {"DOS"}},
+      {"*.*!dos", {"Makefile", "README.TXT", "notes.txt", "old.bak", "prog.exe"}},
+      {"readme", {}},  // README.TXT has an extension
       {"NOMATCH", {}},
   };
   for (const Case& c : cases) {

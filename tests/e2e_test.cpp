@@ -117,6 +117,14 @@ TEST(EndToEnd, OptionsAndRefusals) {
       // Known, but nothing can be drawn on it without cursor addressing.
       {"dumb terminal", {}, false, 25, "zenlo: unknown terminal type 'dumb'\r\n", 1, "dumb"},
       {"unknown option", {"src/", "--colour"}, false, 25, "zenlo: unknown option '--colour'", 2},
+      // Too long to hold whole: refused rather than cut into another directory.
+      {"directory too long",
+       {std::string(PATH_MAX, 'd') + "/*"},
+       false,
+       25,
+       "zenlo: the file specification is too long\r\n",
+       2},
+      {"pattern too long", {"sub/", std::string(200, 'p')}, false, 25, "zenlo: the file", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -132,6 +140,21 @@ TEST(EndToEnd, OptionsAndRefusals) {
     // Nothing of the profile ran.
     EXPECT_FALSE(std::filesystem::exists(dir.file("profile-ran")));
   }
+}
+
+// A directory named alone is entered and listed whole.
+TEST(EndToEnd, ADirectoryArgumentListsThatDirectory) {
+  PtyOptions options;
+  options.args = {"/etc"};
+  PtyTerminal term(options);
+  ASSERT_TRUE(wait_for_list(term));
+  EXPECT_EQ(term.row_text(1).substr(0, 14), "Path = /etc/* ") << term.screen_dump();
+  term.send("/passwd\r");
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(3).find("passwd") != std::string::npos; },
+                            "passwd, found in the list"))
+      << term.screen_dump();
+  term.send(key_bytes("F3"));
+  EXPECT_EQ(term.wait_exit(), 0);
 }
 
 TEST(EndToEnd, VersionIsTheBannerLineAlone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -477,6 +478,39 @@ TEST_F(InterpreterTest, CmndRepaintsOnlyWhatItsCommandLeftAndRunsNoPrefixCommand
     EXPECT_EQ(cursor_row, command_row);
     EXPECT_EQ(cursor_col, 7);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// HIDDEN lists the dot files at once, never "."; its word is checked as the
+// other switches' are.
+TEST_F(InterpreterTest, HiddenListsDotFilesAtOnce) {
+  dir.make_file(".profile");
+  dir.make_dir(".config");
+  dir.make_file("a.txt");
+  list_files(0);
+  auto names = [] {
+    std::vector<std::string> listed;
+    for (int i = 0; i < file_count; ++i) listed.emplace_back(file_table[i].name);
+    std::sort(listed.begin(), listed.end());
+    return listed;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"..", "a.txt"}));
+  EXPECT_EQ(hidden_on, 0);
+
+  run("hidden on");
+  EXPECT_EQ(names(), (std::vector<std::string>{"..", ".config", ".profile", "a.txt"}));
+  EXPECT_EQ(list_moved, 1);
+  EXPECT_NE(vp->row_text(25).find("Files = 4"), std::string::npos) << vp->screen_dump();
+
+  run("hidden maybe");
+  EXPECT_EQ(hidden_on, 1);
+  EXPECT_NE(vp->plain.find("\"Correct syntax is: HIDDEN ON|OFF\""), std::string::npos) << vp->plain;
+
+  run("HIDDEN OFF");
+  EXPECT_EQ(names(), (std::vector<std::string>{"..", "a.txt"}));
 }
 
 }  // namespace

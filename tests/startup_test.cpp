@@ -333,21 +333,18 @@ struct JoinCase {
   std::string spec;
 };
 
-TEST(JoinProgramWords, JoinsWithoutSeparatorsAndCutsAt119) {
+TEST(JoinProgramWords, JoinsWithoutSeparatorsWhole) {
   const JoinCase cases[] = {
       {{}, ""},
       {{"C:\\DOS\\", "*.EXE"}, "C:\\DOS\\*.EXE"},
       {{"C:\\DOS\\*.EXE"}, "C:\\DOS\\*.EXE"},
       {{"My Dir/", "*.c"}, "My Dir/*.c"},
       {{std::string(60, 'a'), std::string(60, 'b'), "c"},
-       std::string(60, 'a') + std::string(59, 'b')},
+       std::string(60, 'a') + std::string(60, 'b') + "c"},
   };
   for (const JoinCase& c : cases) {
     Args args(c.words);
-    char spec[SPEC_JOIN_LIMIT + 1];
-    std::memset(spec, 'x', sizeof spec);
-    join_program_words(args.argc(), args.argv(), spec);
-    EXPECT_EQ(spec, c.spec);
+    EXPECT_EQ(join_program_words(args.argc(), args.argv()), c.spec);
   }
 }
 
@@ -357,16 +354,29 @@ TEST_F(StartupTest, WordsOfTheCommandLineChooseDirectoryAndPattern) {
     std::string dir;  // below the temporary directory
     std::string pattern;
   };
+  // Far longer than the design's 119 characters, as Linux paths can be.
+  const std::string deep = "SUB/" + std::string(200, 'x') + "/" + std::string(200, 'y');
   const Case cases[] = {
+      {{deep + "/", "*.c"}, deep + "/", "*.C"},
+      {{deep}, deep + "/", "*"},
       {{"SUB\\", "*.EXE"}, "SUB/", "*.EXE"},
       {{"SUB\\*.EXE"}, "SUB/", "*.EXE"},
       {{}, "", "*"},
       {{"My Dir/"}, "My Dir/", "*"},
+      // A directory named as it stands is entered, the pattern "*".
+      {{"SUB"}, "SUB/", "*"},
+      {{"My Dir"}, "My Dir/", "*"},
+      {{"SUB/", "DEEP"}, "SUB/DEEP/", "*"},
+      {{"SUB/DEEP/.."}, "SUB/", "*"},
+      {{"SUB/", "README"}, "SUB/", "README"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.empty() ? "no words" : c.words[0]);
     TempDir dir;
     dir.make_dir("SUB");
+    dir.make_dir("SUB/DEEP");
+    dir.make_dir(deep.substr(0, 204));
+    dir.make_dir(deep);
     dir.make_dir("My Dir");
     enter(dir);
     char real[PATH_MAX];

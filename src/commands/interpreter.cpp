@@ -38,6 +38,12 @@ void def(const char*, char* rest) { define_key(rest); }
 void int2e(const char* word, char* rest) { set_switch(word, &int2e_on, rest); }
 void global(const char* word, char* rest) { set_switch(word, &global_on, rest); }
 void keyboard101(const char* word, char* rest) { set_switch(word, &keyboard101_on, rest); }
+// The dot files come or go at once: the list is read again.
+void hidden(const char* word, char* rest) {
+  const int before = hidden_on;
+  set_switch(word, &hidden_on, rest);
+  if (hidden_on != before) REFRESH();
+}
 void quit(const char*, char*) { QUIT(); }
 void query(const char*, char* rest) { query_bindings(rest); }
 void refresh(const char*, char*) { REFRESH(); }
@@ -66,6 +72,7 @@ const CommandRow command_table[] = {
     {"DEF", def, false},
     {"INT2E", int2e, false},
     {"GLOBAL", global, false},
+    {"HIDDEN", hidden, true},
     {"KEYBOARD101", keyboard101, false},
     {"QUIT", quit, false},
     {"QUERY", query, false},

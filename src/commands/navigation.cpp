@@ -78,11 +78,7 @@ void change_directory(char* rest) {
   std::string spec = rest;
   // A bare directory name would be read as a file pattern; "cd sub" and
   // "cd .." mean the directory itself.
-  std::error_code error;
-  if (!spec.empty() && spec.back() != '/' && spec.back() != '\\' &&
-      std::filesystem::is_directory(spec, error)) {
-    spec += '/';
-  }
+  mark_directory_spec(&spec);
   set_file_spec(spec.data());
   REFRESH();
   list_moved = 1;

@@ -50,6 +50,7 @@ int translate_on;
 int global_on;
 int int2e_on;
 int keyboard101_on;
+int hidden_on;
 int slashoption_on;
 
 int screen_dirty;
@@ -107,6 +108,7 @@ void reset_globals() {
   global_on = 0;
   int2e_on = 0;
   keyboard101_on = 0;
+  hidden_on = 0;
   slashoption_on = 0;
 
   screen_dirty = 0;

@@ -98,6 +98,7 @@ extern int translate_on;                           // TRANSLATE: file names show
 extern int global_on;       // GLOBAL: prefix commands looked for in the whole list
 extern int int2e_on;        // INT2E: host commands go to the resident shell
 extern int keyboard101_on;  // KEYBOARD101: Ctrl-C is a key, not the break request
+extern int hidden_on;       // HIDDEN: names that begin with a dot are listed too
 extern int slashoption_on;  // SLASHOPTION: the /D /N /E /T codes of prefix commands
 
 // --- Command result flags ---

@@ -23,4 +23,3 @@ constexpr int WORD_SIZE = 80;                   // a command word: 79 characters
 constexpr int KEY_CODES = 512;                  // KeyCode 0..511
 constexpr int FIRST_FILE_ROW = 3;               // the file area starts below the header and titles
 constexpr int MIN_SCREEN_ROWS = 5;              // the fewest rows the layout can be drawn on
-constexpr int SPEC_JOIN_LIMIT = 119;            // the joined words of the program's command line

@@ -76,6 +76,7 @@ void init_defaults() {
   global_on = 0;
   translate_on = 0;
   keyboard101_on = 0;
+  hidden_on = 0;
   quit_requested = 0;
   slashoption_on = 1;
 
@@ -102,14 +103,14 @@ void on_break() {
   CURSORHOME();
 }
 
-void join_program_words(int argc, char** argv, char* spec) {
+std::string join_program_words(int argc, char** argv) {
   std::string joined;
   for (int i = 1; i < argc; ++i) {
     if (argv[i] != nullptr) joined += argv[i];
   }
   // Blanks inside a word were put there by the shell's quoting and belong to
   // a Linux name, so they stay.
-  copy_text(spec, joined.c_str(), SPEC_JOIN_LIMIT + 1);
+  return joined;
 }
 
 int run_zenlo(int argc, char** argv) {
@@ -121,12 +122,12 @@ int run_zenlo(int argc, char** argv) {
   retrieve_index = 0;
   command_line[0] = '\0';
 
-  char spec[SPEC_JOIN_LIMIT + 1];
-  join_program_words(argc, argv, spec);
+  std::string spec = join_program_words(argc, argv);
   // A file specification that names only a directory keeps the pattern in force;
-  // at start-up that is "*", so "zenlo src/" lists everything in src.
+  // at start-up that is "*", so "zenlo src/" and "zenlo /etc" list everything there.
+  mark_directory_spec(&spec);
   copy_text(file_pattern, "*", sizeof file_pattern);
-  set_file_spec(spec);
+  set_file_spec(spec.data());
   // The first list is in scan order, whatever the profile sorted.
   sort_compare = nullptr;
   scan_directory();
@@ -164,6 +165,12 @@ int zenlo_main(int argc, char** argv) {
   std::vector<char*> words = {argc > 0 ? argv[0] : nullptr};
   for (std::string& word : options.words) words.push_back(word.data());
   words.push_back(nullptr);
+  // Cutting a file specification would list some other directory or
+  // pattern, so one that cannot be held is refused before the screen is taken.
+  if (!file_spec_fits(join_program_words(static_cast<int>(words.size()) - 1, words.data()))) {
+    std::fputs("zenlo: the file specification is too long\n", stderr);
+    return 2;
+  }
   // Zenlo changes directory as it goes: a relative name is taken from where
   // it started.
   std::string choose_dir = absolute_path(options.choose_dir);

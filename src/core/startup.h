@@ -1,6 +1,8 @@
 // Start-up, the profile, the break request and shut-down.
 #pragma once
 
+#include <string>
+
 #include "core/profile.h"
 
 void init_defaults();
@@ -20,8 +22,7 @@ int run_on_terminal(int argc, char** argv, int (*body)(int, char**));
 // platform (zenlo_main adds the terminal's checks around it).
 int run_zenlo(int argc, char** argv);
 
-// The words after the program name, joined without separators and cut to
-// SPEC_JOIN_LIMIT characters, into spec (SPEC_JOIN_LIMIT + 1 bytes).
-void join_program_words(int argc, char** argv, char* spec);
+// The words after the program name, joined without separators, whole.
+std::string join_program_words(int argc, char** argv);
 
 extern const char BANNER_TEXT[];  // "Zenlo V2.0 ..."

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -33,8 +34,8 @@ void read_current_dir() {
 }
 
 // Entries with the hidden or the system bit are left out of the list, like
-// a directory search with the mask 0x31.
-constexpr uint8_t UNLISTED_BITS = ATTR_HIDDEN | ATTR_SYSTEM;
+// a directory search with the mask 0x31; with HIDDEN ON only the system bit.
+uint8_t unlisted_bits() { return hidden_on ? ATTR_SYSTEM : ATTR_HIDDEN | ATTR_SYSTEM; }
 
 uint8_t attribute_of(const char* name, const struct stat& st, bool broken_link) {
   uint8_t attribute;
@@ -154,6 +155,19 @@ void set_file_spec(char* spec) {
   read_current_dir();
 }
 
+void mark_directory_spec(std::string* spec) {
+  std::error_code error;
+  if (!spec->empty() && !is_separator(spec->back()) && std::filesystem::is_directory(*spec, error))
+    *spec += '/';
+}
+
+bool file_spec_fits(const std::string& spec) {
+  const size_t split = spec.find_last_of("\\/:");
+  const size_t pattern_length = split == std::string::npos ? spec.size() : spec.size() - split - 1;
+  const size_t directory_length = split == std::string::npos ? 0 : split + 1;
+  return pattern_length < static_cast<size_t>(PATTERN_SIZE) && directory_length < PATH_MAX;
+}
+
 void enter_directory(const char* path) {
   scan_status = 0;
   if (chdir(path) != 0) {
@@ -219,12 +233,12 @@ void scan_directory() {
     if (strcmp(name, "..") == 0 && at_root) continue;
 
     if (!read_entry_data(dir_fd, name, &entry)) continue;  // gone since readdir
-    if (entry.attribute & UNLISTED_BITS) continue;
+    if (entry.attribute & unlisted_bits()) continue;
     copy_text(entry.name, name, sizeof entry.name);
     if (!(entry.attribute & ATTR_DIRECTORY)) {
       listed_name(entry, listed, sizeof listed);
       upper_case(listed);
-      if (!match_selection(listed, file_pattern)) continue;
+      if (!match_file_name(listed, file_pattern)) continue;
     }
     total_size += entry.size;
     file_table.push_back(entry);
@@ -242,7 +256,7 @@ void refresh_entry(int index) {
   const int dir_fd = open_current_dir();
   FileEntry fresh = entry;
   const bool found = dir_fd >= 0 && read_entry_data(dir_fd, entry.name, &fresh) &&
-                     !(fresh.attribute & UNLISTED_BITS);
+                     !(fresh.attribute & unlisted_bits());
   if (dir_fd >= 0) close(dir_fd);
   if (!found) {
     entry.size = VANISHED_SIZE;

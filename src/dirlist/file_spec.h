@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "core/globals.h"
 
@@ -10,6 +11,15 @@
 // (the bell on failure), sets file_pattern, scan_status and current_dir.
 // spec may be any length; it is used as working space.
 void set_file_spec(char* spec);
+
+// A file specification that names an existing directory as it stands
+// ("sub", "..", "/etc") means that directory, not a pattern: a separator is
+// appended, so that set_file_spec enters it and keeps the pattern.
+void mark_directory_spec(std::string* spec);
+
+// True when the directory part of spec fits a Linux path and its pattern
+// fits file_pattern.
+bool file_spec_fits(const std::string& spec);
 
 // Changes to exactly path, for a directory found on disk (current_dir and
 // a listed name): unlike a typed file specification, a backslash or a colon in it

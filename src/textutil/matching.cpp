@@ -1,6 +1,7 @@
 #include "textutil/matching.h"
 
 #include <cstring>
+#include <string>
 
 int wildcard_match(const char* name, const char* pattern) {
   const size_t name_length = strlen(name);
@@ -65,7 +66,24 @@ bool is_operator(char c) { return c == '&' || c == '+' || c == '!' || c == '^'; 
 
 }  // namespace
 
-int match_selection(const char* name, char* expression) {
+namespace {
+
+// The listed form of a name without an extension ends in the dot that was
+// appended to it (its only dot); the name itself is the form without it.
+bool without_extension(const char* listed, size_t length) {
+  return length > 0 && strchr(listed, '.') == listed + length - 1;
+}
+
+}  // namespace
+
+int match_file_name(const char* listed, char* expression) {
+  const size_t length = strlen(listed);
+  if (!without_extension(listed, length)) return match_selection(listed, expression);
+  std::string bare(listed, length - 1);
+  return match_selection(listed, expression, bare.c_str());
+}
+
+int match_selection(const char* name, char* expression, const char* bare_name) {
   int result = (expression[0] == '!' || expression[0] == '^') ? 1 : 0;
   char pending = '&';
   char* term = expression;
@@ -74,7 +92,9 @@ int match_selection(const char* name, char* expression) {
     while (*end != '\0' && !is_operator(*end)) ++end;
     const char ender = *end;
     *end = '\0';
-    const int matched = wildcard_match(name, term);
+    int matched = wildcard_match(name, term);
+    if (!matched && bare_name != nullptr && strchr(term, '.') == nullptr)
+      matched = wildcard_match(bare_name, term);
     *end = ender;
     if (pending == '&' || pending == '+') {
       if (matched) result = 1;
