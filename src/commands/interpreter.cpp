@@ -107,6 +107,11 @@ void clear_command_line() {
 
 }  // namespace
 
+const char* command_word(int index) {
+  constexpr int rows = static_cast<int>(sizeof command_table / sizeof command_table[0]) - 1;
+  return index >= 0 && index < rows ? command_table[index].word : nullptr;
+}
+
 void begin_plain_output() {
   // One clear per command: later output of the same command follows below.
   if (!screen_dirty) platform().plain_clear();

@@ -5,6 +5,9 @@
 // Interprets command_line (trimmed in place).
 void execute_command();
 
+// The words of the command table, in its order; nullptr past the last.
+const char* command_word(int index);
+
 // Shows "\n\aError: \"text\"\n" on the plain screen, clearing it first when
 // screen_dirty is clear; sets screen_dirty and pause_pending.
 void show_error(const char* text);

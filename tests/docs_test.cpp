@@ -1,0 +1,100 @@
+// The manual page and the commands reference name the same commands, keys
+// and key functions: those of the program itself.
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "commands/interpreter.h"
+#include "core/globals.h"
+#include "keyboard/key_bindings.h"
+#include "keyboard/key_names.h"
+#include "support/zenlo_fixture.h"
+
+namespace {
+
+std::string read_source(const std::string& name) {
+  std::ifstream in(std::string(ZENLO_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The text from the line that starts with heading to the next line that
+// starts with the same marker ("## " or ".SH "), or "" when it is missing.
+std::string section(const std::string& text, const std::string& heading) {
+  size_t start = text.find("\n" + heading + "\n");
+  if (start == std::string::npos) return "";
+  std::string marker = heading.substr(0, heading.find(' ') + 1);
+  size_t end = text.find("\n" + marker, start + heading.size() + 1);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The words of upper-case letters, digits, '_' and '/' in a text, with the
+// font changes and escapes of roff taken out first.
+std::set<std::string> names_in(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), " ");
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  std::set<std::string> names;
+  std::regex word(R"([A-Z][A-Z0-9_/]*[A-Z0-9])");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
+       ++it) {
+    names.insert(it->str());
+  }
+  return names;
+}
+
+// Some line of the text names both words.
+bool one_line_names(const std::string& text, const std::string& a, const std::string& b) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::set<std::string> names = names_in(text.substr(start, end - start));
+    if (names.count(a) && names.count(b)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+class DocsTest : public ZenloTest {
+ protected:
+  const std::string manual = read_source("docs/zenlo.1");
+  const std::string reference = read_source("docs/commands.md");
+};
+
+TEST_F(DocsTest, ManualAndReferenceListEveryCommandWord) {
+  std::set<std::string> in_manual = names_in(section(manual, ".SH COMMANDS"));
+  std::set<std::string> in_reference = names_in(section(reference, "## Command-line commands"));
+  ASSERT_FALSE(in_manual.empty());
+  ASSERT_FALSE(in_reference.empty());
+  for (int i = 0; command_word(i) != nullptr; ++i) {
+    EXPECT_TRUE(in_manual.count(command_word(i))) << command_word(i) << " not in the manual";
+    EXPECT_TRUE(in_reference.count(command_word(i))) << command_word(i) << " not in commands.md";
+  }
+}
+
+TEST_F(DocsTest, ManualAndReferenceListTheDefaultKeysAndEveryKeyFunction) {
+  std::string keys_in_manual = section(manual, ".SH KEYS");
+  std::string keys_in_reference = section(reference, "## Default keys");
+  init_key_bindings();
+  int bound = 0;
+  for (int code = 0; code < KEY_CODES; ++code) {
+    if (key_bindings[code].function == nullptr) continue;
+    ++bound;
+    std::string name = key_name_of(code);
+    std::string function = key_function_name(key_bindings[code].function);
+    SCOPED_TRACE(name + " " + function);
+    EXPECT_TRUE(one_line_names(keys_in_manual, name, function)) << "not in the manual";
+    EXPECT_TRUE(one_line_names(keys_in_reference, name, function)) << "not in commands.md";
+  }
+  EXPECT_GT(bound, 0);
+
+  std::set<std::string> in_manual = names_in(manual);
+  std::set<std::string> in_reference = names_in(reference);
+  for (const KeyFunctionRow& row : key_functions) {
+    EXPECT_TRUE(in_manual.count(row.name)) << row.name << " not in the manual";
+    EXPECT_TRUE(in_reference.count(row.name)) << row.name << " not in commands.md";
+  }
+}
