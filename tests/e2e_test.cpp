@@ -265,6 +265,57 @@ TEST(EndToEnd, KeysAsXtermSendsThem) {
   EXPECT_TRUE(term.wait_for([&] { return term.cursor_row() == 24; }, "the cursor home"));
 }
 
+// Only what changed is sent to the terminal, so a repaint must still wipe
+// every cell whose text went: long lines followed by short ones, a partial
+// last page, a page shown again.
+TEST(EndToEnd, RepaintsLeaveNothingBehind) {
+  TempDir dir;
+  for (int i = 0; i < 26; ++i) {
+    char name[64];
+    if (i % 2 == 0) {
+      std::snprintf(name, sizeof name, "a rather long name number %02d.text", i);
+    } else {
+      std::snprintf(name, sizeof name, "S%02d", i);
+    }
+    dir.make_file(name, i % 2 == 0 ? 123456789LL + i : i, README_TIME);
+  }
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  std::vector<std::string> first_page;
+  for (int row = 1; row <= 25; ++row) first_page.push_back(term.row_text(row));
+
+  term.send_key("PGDN");
+  ASSERT_TRUE(term.wait_for_text("Line = 21 ", 25));
+  term.settle(50);
+  // 27 lines with "..": the last seven stand on rows 3 to 9, nothing below.
+  for (int row = 3; row <= 9; ++row) {
+    EXPECT_NE(term.row_text(row).substr(10, 9), std::string(9, ' ')) << term.screen_dump();
+  }
+  for (int row = 10; row <= 23; ++row) {
+    EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << "row " << row << "\n"
+                                                        << term.screen_dump();
+  }
+
+  term.send_key("PGUP");
+  ASSERT_TRUE(term.wait_for_text("Line = 1 ", 25));
+  term.settle(50);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(term.row_text(row), first_page[row - 1]) << "row " << row << "\n"
+                                                       << term.screen_dump();
+  }
+
+  // Sorted by size the short names come last, over rows that held long ones.
+  term.send_key("F6");
+  ASSERT_TRUE(
+      term.wait_for([&] { return term.row_text(23).substr(10, 3) == "S11"; }, "sorted by size"));
+  term.settle(50);
+  for (int row = 16; row <= 23; ++row) {
+    std::string text = term.row_text(row);
+    EXPECT_EQ(text.substr(10, 1), "S") << term.screen_dump();
+    EXPECT_EQ(text.substr(60), std::string(20, ' ')) << "row " << row << "\n" << term.screen_dump();
+  }
+}
+
 TEST(EndToEnd, CtrlCRepaintsAndContinues) {
   TempDir dir;
   dir.make_file("ONE.TXT", 1);

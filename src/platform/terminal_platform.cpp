@@ -306,10 +306,17 @@ struct TerminalPlatform::Impl {
   int colors = 0;          // colours in use, 0 for the default ones
   bool no_color = false;
   attr_t attr = A_NORMAL;
+  // Every blank looks alike, since all colours share one background: blanks
+  // at either end of a text and cleared cells all take this one rendition,
+  // so that curses skips them where the terminal already shows a blank and
+  // changes no colour for them.
+  attr_t blank_attr = A_NORMAL;
   short pair = 0;
   int cursor_x = 1;
   int cursor_y = 1;
   int shape = CURSOR_NORMAL;
+  int shown_shape = -1;                   // the shape the terminal has, -1 when unknown
+  bool clear_pending = true;              // the next refresh clears the whole terminal
   const char* set_shape_cap = nullptr;    // Ss
   const char* reset_shape_cap = nullptr;  // Se
   termios raw_plain{};                    // the shell's mode, made raw, for the pause
@@ -320,14 +327,20 @@ struct TerminalPlatform::Impl {
   struct sigaction saved_actions[HANDLED_COUNT];
   std::vector<std::pair<int, struct sigaction>> saved_fatal_actions;
 
+  // The cursor shape goes out with the refresh, only when it changed: hidden
+  // before the drawing, any other shape after it.
   void refresh_now() {
+    if (shape == CURSOR_HIDDEN && shown_shape != CURSOR_HIDDEN) apply_shape();
     int y = cursor_y < 1 ? 0 : (cursor_y > LINES ? LINES - 1 : cursor_y - 1);
     int x = cursor_x < 1 ? 0 : (cursor_x > COLS ? COLS - 1 : cursor_x - 1);
     wmove(stdscr, y, x);
     wrefresh(stdscr);
+    clear_pending = false;
+    if (shape != shown_shape) apply_shape();
   }
 
   void apply_shape() {
+    shown_shape = shape;
     if (shape == CURSOR_HIDDEN) {
       curs_set(0);
       return;
@@ -370,10 +383,11 @@ struct TerminalPlatform::Impl {
     reset_prog_mode();
     mode_is_ours = 1;
     clearok(curscr, TRUE);
+    clear_pending = true;
     full = true;
     full_showing = 1;
     plain_raw = false;
-    apply_shape();
+    shown_shape = -1;
   }
 
   void set_shell_mode() {
@@ -383,14 +397,56 @@ struct TerminalPlatform::Impl {
     mode_is_ours = 0;
   }
 
-  void put_byte(int ch) {
-    unsigned char c = static_cast<unsigned char>(screen_char(ch));
-    // Clipped beyond the terminal's edges; the bottom-right cell is written
-    // without scrolling since the window does not scroll.
-    if (cursor_x >= 1 && cursor_x <= COLS && cursor_y >= 1 && cursor_y <= LINES) {
-      mvwaddch(stdscr, cursor_y - 1, cursor_x - 1, static_cast<chtype>(c) | attr);
+  // The rendition of a blank written at (y, x) of the window. While the
+  // terminal is to be cleared, the common one. Over a blank the terminal
+  // shows, that blank's own, so that curses leaves the cell alone. Over
+  // anything else, the current colour, so that curses changes no colour.
+  attr_t blank_rendition(int y, int x) const {
+    if (clear_pending) return blank_attr;
+    chtype shown = mvwinch(curscr, y, x);
+    if ((shown & A_CHARTEXT) == ' ') return shown & (A_ATTRIBUTES & ~A_CHARTEXT);
+    return attr;
+  }
+
+  // Stores n cells at the cursor's row from its column on and moves the
+  // cursor on by n: the bytes of text, or blanks when text is null. Blanks
+  // at either end of a text, and all of a run of blanks, take
+  // blank_rendition. Clipped beyond the terminal's edges; the cells go
+  // straight into the window, so the bottom-right one does not scroll it.
+  void put_cells(const char* text, size_t n) {
+    size_t first = 0;
+    size_t last = 0;
+    if (text != nullptr) {
+      while (first < n && text[first] == ' ') ++first;
+      last = n;
+      while (last > first && text[last - 1] == ' ') --last;
     }
-    ++cursor_x;
+    int saved_y;
+    int saved_x;
+    getyx(curscr, saved_y, saved_x);
+    const int y = cursor_y - 1;
+    chtype cells[256];
+    int count = 0;
+    int start_x = 0;
+    auto store = [&] {
+      if (count > 0) mvwaddchnstr(stdscr, y, start_x, cells, count);
+      count = 0;
+    };
+    const bool on_row = cursor_y >= 1 && cursor_y <= LINES;
+    for (size_t i = 0; i < n; ++i, ++cursor_x) {
+      if (!on_row || cursor_x < 1 || cursor_x > COLS) continue;
+      const int x = cursor_x - 1;
+      if (count == 0) start_x = x;
+      if (i < first || i >= last) {
+        cells[count++] = ' ' | blank_rendition(y, x);
+      } else {
+        unsigned char c = static_cast<unsigned char>(screen_char(text[i]));
+        cells[count++] = static_cast<chtype>(c) | attr;
+      }
+      if (count == static_cast<int>(sizeof cells / sizeof cells[0])) store();
+    }
+    store();
+    wmove(curscr, saved_y, saved_x);
   }
 
   // Runs a host command with the terminal in its normal mode.
@@ -496,6 +552,10 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   if (!im.no_color && has_colors() && start_color() == OK && COLORS >= 8) {
     im.colors = (COLORS >= 16 && COLOR_PAIRS > 16) ? 16 : 8;
     for (short fg = 0; fg < im.colors; ++fg) init_pair(static_cast<short>(fg + 1), fg, COLOR_BLACK);
+    // The colours of pair 0, which the terminal is cleared in, so that
+    // curses takes the two for one; but not pair 0 itself, which curses
+    // reaches through a reset of all attributes, longer than a colour change.
+    im.blank_attr = COLOR_PAIR(terminal_color(LIGHTGRAY, im.colors, false).fg + 1);
   }
 
   im.set_shape_cap = capability("Ss");
@@ -544,7 +604,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
 
   put_raw(ALT_AS_ESC_ON);
   put_raw(PASTE_ON);
-  im.apply_shape();
   return tp;
 }
 
@@ -556,32 +615,36 @@ void TerminalPlatform::move_cursor(int col, int row) {
 
 void TerminalPlatform::write_text(const char* text) {
   impl_->enter_full();
-  for (const char* p = text; *p; ++p) impl_->put_byte(*p);
+  impl_->put_cells(text, std::strlen(text));
 }
 
 void TerminalPlatform::write_char(int ch) {
   impl_->enter_full();
-  impl_->put_byte(ch);
+  char c = static_cast<char>(ch);
+  impl_->put_cells(&c, 1);
 }
 
 void TerminalPlatform::clear_to_end_of_row() {
   Impl& im = *impl_;
   im.enter_full();
   if (im.cursor_y < 1 || im.cursor_y > LINES || im.cursor_x > COLS) return;
-  // Blanks take the background rendition, so it carries the current colour
-  // for the clear only.
-  wbkgdset(stdscr, ' ' | im.attr);
-  wmove(stdscr, im.cursor_y - 1, im.cursor_x < 1 ? 0 : im.cursor_x - 1);
-  wclrtoeol(stdscr);
-  wbkgdset(stdscr, ' ');
+  int col = im.cursor_x;
+  if (im.cursor_x < 1) im.cursor_x = 1;
+  im.put_cells(nullptr, static_cast<size_t>(COLS - im.cursor_x + 1));
+  im.cursor_x = col;
 }
 
 void TerminalPlatform::clear_screen() {
   Impl& im = *impl_;
   im.enter_full();
-  wbkgdset(stdscr, ' ' | im.attr);
-  wclear(stdscr);
-  wbkgdset(stdscr, ' ');
+  // The terminal is cleared at the next refresh; until then every blank
+  // takes the common rendition, which is what the terminal will show.
+  clearok(stdscr, TRUE);
+  im.clear_pending = true;
+  for (im.cursor_y = 1; im.cursor_y <= LINES; ++im.cursor_y) {
+    im.cursor_x = 1;
+    im.put_cells(nullptr, static_cast<size_t>(COLS));
+  }
   im.cursor_x = 1;
   im.cursor_y = 1;
 }
@@ -596,10 +659,7 @@ void TerminalPlatform::set_text_color(int color) {
   im.attr = attr;
 }
 
-void TerminalPlatform::set_cursor_shape(int shape) {
-  impl_->shape = shape;
-  if (impl_->full) impl_->apply_shape();
-}
+void TerminalPlatform::set_cursor_shape(int shape) { impl_->shape = shape; }
 
 void TerminalPlatform::flush() {
   if (impl_->full) {
@@ -714,7 +774,7 @@ bool TerminalPlatform::take_resize() {
       mode_is_ours = 1;
       put_raw(ALT_AS_ESC_ON);
       put_raw(PASTE_ON);
-      im.apply_shape();
+      im.shown_shape = -1;
     } else if (im.plain_raw) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
       mode_is_ours = 1;
@@ -728,6 +788,7 @@ bool TerminalPlatform::take_resize() {
     build_full_restore_text(LINES, im.reset_shape_cap);
   }
   clearok(curscr, TRUE);
+  im.clear_pending = true;
   return true;
 }
 
