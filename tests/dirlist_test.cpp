@@ -408,6 +408,33 @@ TEST_F(DirlistTest, RefreshEntryFollowsChangesAndMarksVanishedEntries) {
   EXPECT_EQ(total_size, before + 200 - 50 - 7);
 }
 
+// An entry whose data cannot be read once the directory search has named it
+// (it vanished in between): a scan leaves it out, a re-read marks it.
+TEST_F(DirlistTest, AnEntryThatCannotBeReadAfterTheSearchNamedIt) {
+  dir.make_file("stays.txt", 10);
+  dir.make_file("flees.txt", 20);
+  enter(dir.path());
+
+  vfs.vanishing = {"flees.txt"};
+  scan_directory();
+  EXPECT_EQ(index_of("flees.txt"), -1);
+  EXPECT_NE(index_of("stays.txt"), -1);
+  EXPECT_EQ(total_size, 10u);
+
+  vfs.vanishing.clear();
+  scan_directory();
+  const int flees = index_of("flees.txt");
+  ASSERT_NE(flees, -1);
+  vfs.vanishing = {"flees.txt"};
+  refresh_entry(flees);
+  EXPECT_EQ(file_table[flees].size, VANISHED_SIZE);
+  EXPECT_EQ(total_size, 10u);
+  rebuild_line(flees);
+  EXPECT_NE(std::string(line_table[flees]).find("** Discarded, Renamed or Relocated **"),
+            std::string::npos)
+      << line_table[flees];
+}
+
 TEST_F(DirlistTest, RefreshFindsTheExactNameInTheListedDirectory) {
   dir.make_dir("elsewhere");
   dir.make_file("Case.txt", 10);

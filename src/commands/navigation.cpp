@@ -1,7 +1,6 @@
 #include "commands/navigation.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "commands/interpreter.h"

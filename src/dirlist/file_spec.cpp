@@ -1,17 +1,14 @@
 #include "dirlist/file_spec.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "textutil/matching.h"
 #include "textutil/strings.h"
@@ -24,7 +21,7 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 void read_current_dir() {
   // current_dir has room for any path getcwd can give, plus the '/'.
   char path[PATH_SIZE];
-  if (getcwd(path, PATH_SIZE - 1) == nullptr) return;  // keep the last known one
+  if (!file_system().current_directory(path, PATH_SIZE - 1)) return;  // keep the last known one
   size_t length = strlen(path);
   if (length == 0 || path[length - 1] != '/') {
     path[length++] = '/';
@@ -53,13 +50,14 @@ uint8_t attribute_of(const char* name, const struct stat& st, bool broken_link) 
   return attribute;
 }
 
-// Reads the data of name in the directory dir_fd into entry (name aside).
+// Reads the data of name in the searched directory into entry (name aside).
 // False when the entry cannot be found.
-bool read_entry_data(int dir_fd, const char* name, FileEntry* entry) {
+bool read_entry_data(DIR* dir, const char* name, FileEntry* entry) {
+  FileSystem& files = file_system();
   struct stat st;
   bool broken_link = false;
-  if (fstatat(dir_fd, name, &st, 0) != 0) {
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return false;
+  if (!files.entry_data(dir, name, true, &st)) {
+    if (!files.entry_data(dir, name, false, &st) || !S_ISLNK(st.st_mode)) return false;
     broken_link = true;
   }
   entry->attribute = attribute_of(name, st, broken_link);
@@ -68,9 +66,17 @@ bool read_entry_data(int dir_fd, const char* name, FileEntry* entry) {
   return true;
 }
 
-int open_current_dir() {
-  const char* path = current_dir[0] != '\0' ? current_dir : ".";
-  return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+DIR* open_current_dir() {
+  return file_system().open_directory(current_dir[0] != '\0' ? current_dir : ".");
+}
+
+// Changes to path; on failure scan_status keeps the reason, with the bell.
+void change_to(const char* path) {
+  const int error = file_system().change_directory(path);
+  if (error != 0) {
+    scan_status = error;
+    platform().bell();
+  }
 }
 
 }  // namespace
@@ -147,17 +153,13 @@ void set_file_spec(char* spec) {
     if (is_letter(directory[0]) && directory[1] == ':') directory += 2;
     for (char* p = directory; *p != '\0'; ++p)
       if (*p == '\\') *p = '/';
-    if (directory[0] != '\0' && chdir(directory) != 0) {
-      scan_status = errno != 0 ? errno : -1;
-      platform().bell();
-    }
+    if (directory[0] != '\0') change_to(directory);
   }
   read_current_dir();
 }
 
 void mark_directory_spec(std::string* spec) {
-  std::error_code error;
-  if (!spec->empty() && !is_separator(spec->back()) && std::filesystem::is_directory(*spec, error))
+  if (!spec->empty() && !is_separator(spec->back()) && file_system().is_directory(spec->c_str()))
     *spec += '/';
 }
 
@@ -170,10 +172,7 @@ bool file_spec_fits(const std::string& spec) {
 
 void enter_directory(const char* path) {
   scan_status = 0;
-  if (chdir(path) != 0) {
-    scan_status = errno != 0 ? errno : -1;
-    platform().bell();
-  }
+  change_to(path);
   read_current_dir();
 }
 
@@ -185,7 +184,9 @@ void list_parent_only() {
   struct stat self;
   struct stat parent;
   const std::string dir = current_dir[0] != '\0' ? current_dir : "./";
-  if (stat(dir.c_str(), &self) != 0 || stat((dir + "..").c_str(), &parent) != 0) return;
+  FileSystem& files = file_system();
+  if (!files.path_data(dir.c_str(), &self) || !files.path_data((dir + "..").c_str(), &parent))
+    return;
   if (self.st_dev == parent.st_dev && self.st_ino == parent.st_ino) return;
   FileEntry entry{};
   entry.attribute = ATTR_DIRECTORY;
@@ -200,10 +201,9 @@ void scan_directory() {
   file_table.clear();
   file_count = 0;
   total_size = 0;
-  const int dir_fd = open_current_dir();
-  DIR* dir = dir_fd >= 0 ? fdopendir(dir_fd) : nullptr;
+  FileSystem& files = file_system();
+  DIR* dir = open_current_dir();
   if (dir == nullptr) {
-    if (dir_fd >= 0) close(dir_fd);
     platform().bell();
     list_parent_only();
     file_count = static_cast<int>(file_table.size());
@@ -214,25 +214,24 @@ void scan_directory() {
   // The root's ".." is the root itself; it is not listed there.
   struct stat self;
   struct stat parent;
-  const bool at_root = fstatat(dir_fd, ".", &self, 0) == 0 &&
-                       fstatat(dir_fd, "..", &parent, 0) == 0 && self.st_dev == parent.st_dev &&
+  const bool at_root = files.entry_data(dir, ".", true, &self) &&
+                       files.entry_data(dir, "..", true, &parent) && self.st_dev == parent.st_dev &&
                        self.st_ino == parent.st_ino;
 
   char listed[NAME_SIZE + 1];
   FileEntry entry{};
   for (;;) {
-    errno = 0;
-    const struct dirent* found = readdir(dir);
-    if (found == nullptr) {
+    int error = 0;
+    const char* name = files.next_name(dir, &error);
+    if (name == nullptr) {
       // A directory that fails part way shows what was read, with the bell.
-      if (errno != 0) platform().bell();
+      if (error != 0) platform().bell();
       break;
     }
-    const char* name = found->d_name;
     if (strcmp(name, ".") == 0) continue;
     if (strcmp(name, "..") == 0 && at_root) continue;
 
-    if (!read_entry_data(dir_fd, name, &entry)) continue;  // gone since readdir
+    if (!read_entry_data(dir, name, &entry)) continue;  // gone since the search listed it
     if (entry.attribute & unlisted_bits()) continue;
     copy_text(entry.name, name, sizeof entry.name);
     if (!(entry.attribute & ATTR_DIRECTORY)) {
@@ -243,7 +242,7 @@ void scan_directory() {
     total_size += entry.size;
     file_table.push_back(entry);
   }
-  closedir(dir);
+  files.close_directory(dir);
   file_count = static_cast<int>(file_table.size());
   status_file_count = file_count;
 }
@@ -253,11 +252,11 @@ void refresh_entry(int index) {
   FileEntry& entry = file_table[index];
   if (entry.size != VANISHED_SIZE) total_size -= entry.size;
 
-  const int dir_fd = open_current_dir();
+  DIR* dir = open_current_dir();
   FileEntry fresh = entry;
-  const bool found = dir_fd >= 0 && read_entry_data(dir_fd, entry.name, &fresh) &&
+  const bool found = dir != nullptr && read_entry_data(dir, entry.name, &fresh) &&
                      !(fresh.attribute & unlisted_bits());
-  if (dir_fd >= 0) close(dir_fd);
+  if (dir != nullptr) file_system().close_directory(dir);
   if (!found) {
     entry.size = VANISHED_SIZE;
     return;

@@ -23,9 +23,11 @@ void ZenloTest::SetUp() {
   reset_key_input();
   vp = std::make_unique<VirtualPlatform>();
   set_platform(vp.get());
+  set_file_system(&vfs);
 }
 
 void ZenloTest::TearDown() {
+  set_file_system(nullptr);
   reset_globals();
   reset_key_input();
   if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {

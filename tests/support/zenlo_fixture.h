@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/virtual_file_system.h"
 #include "platform/virtual_platform.h"
 
-// A test with reset globals and a 25-row (or chosen) virtual platform. The
-// working directory is restored afterwards.
+// A test with reset globals, a 25-row (or chosen) virtual platform and the
+// virtual file services (vfs), which pass through to the real file system
+// until the test asks for a fault. The working directory is restored
+// afterwards.
 class ZenloTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -20,6 +23,7 @@ class ZenloTest : public ::testing::Test {
   void use_screen(int rows, int cols = 80);
 
   std::unique_ptr<VirtualPlatform> vp;
+  VirtualFileSystem vfs;
 
  private:
   std::string saved_cwd_;

@@ -1,0 +1,66 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+FileSystem posix_side;
+FileSystem* current_files = &posix_side;
+}  // namespace
+
+FileSystem& file_system() { return *current_files; }
+
+void set_file_system(FileSystem* files) { current_files = files != nullptr ? files : &posix_side; }
+
+DIR* FileSystem::open_directory(const char* path) {
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+  }
+  return dir;
+}
+
+const char* FileSystem::next_name(DIR* dir, int* error) {
+  errno = 0;
+  const struct dirent* found = readdir(dir);
+  *error = found == nullptr ? errno : 0;
+  return found != nullptr ? found->d_name : nullptr;
+}
+
+void FileSystem::close_directory(DIR* dir) { closedir(dir); }
+
+bool FileSystem::entry_data(DIR* dir, const char* name, bool follow, struct stat* info) {
+  return fstatat(dirfd(dir), name, info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool FileSystem::path_data(const char* path, struct stat* info) { return stat(path, info) == 0; }
+
+bool FileSystem::is_directory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool FileSystem::current_directory(char* path, size_t size) {
+  return getcwd(path, size) != nullptr;
+}
+
+int FileSystem::change_directory(const char* path) {
+  if (chdir(path) == 0) return 0;
+  return errno != 0 ? errno : -1;
+}
+
+int FileSystem::open_profile(const char* path, struct stat* info) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}

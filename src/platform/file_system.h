@@ -1,0 +1,40 @@
+// The file services Zenlo uses: the directory search, the current
+// directory, a change of directory, and the opening of a profile. The
+// methods of FileSystem are the POSIX side; a test installs a side of its
+// own that passes through and makes one call fail (virtual_file_system.h).
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstddef>
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // --- The directory search.
+  virtual DIR* open_directory(const char* path);  // nullptr with errno set
+  // The next name of the search, or nullptr at its end; *error is then the
+  // errno of a read that failed, or 0.
+  virtual const char* next_name(DIR* dir, int* error);
+  virtual void close_directory(DIR* dir);
+  // The data of name in the searched directory, following a symbolic link
+  // when follow; false (errno set) when it cannot be read.
+  virtual bool entry_data(DIR* dir, const char* name, bool follow, struct stat* info);
+  virtual bool path_data(const char* path, struct stat* info);  // following links
+  virtual bool is_directory(const char* path);                  // following links
+
+  // --- The current directory and the change of it.
+  // getcwd into path of size bytes; false when it cannot be told.
+  virtual bool current_directory(char* path, size_t size);
+  virtual int change_directory(const char* path);  // 0, or the errno
+
+  // --- A profile: a descriptor open for reading (close-on-exec, never
+  // blocking) when path is a regular file, with its data in *info; else -1.
+  virtual int open_profile(const char* path, struct stat* info);
+};
+
+// The file services in use: the POSIX side unless a test installed another.
+FileSystem& file_system();
+void set_file_system(FileSystem* files);  // nullptr: the POSIX side again
