@@ -1,6 +1,5 @@
 #include "core/profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "commands/interpreter.h"
 #include "core/globals.h"
 #include "core/profile_trust.h"
+#include "platform/file_system.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
@@ -35,13 +35,9 @@ struct LoadedProfile {
 // counts: a directory of that name is no profile, and a FIFO must not block
 // start-up. The content is read once, so what was checked is what runs.
 bool load_profile(const std::string& path, LoadedProfile* profile) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return false;
-  }
+  int fd = file_system().open_profile(path.c_str(), &info);
+  if (fd < 0) return false;
   profile->device = info.st_dev;
   profile->inode = info.st_ino;
   profile->content.clear();
@@ -76,7 +72,7 @@ std::string program_directory(const char* program_path) {
 // directory cannot be told.
 std::string current_profile_path() {
   char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return "";
+  if (!file_system().current_directory(buffer, sizeof buffer)) return "";
   std::string path = buffer;
   if (path != "/") path += '/';
   return path + PROFILE_NAME;

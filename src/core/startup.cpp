@@ -22,6 +22,7 @@
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "keyboard/key_bindings.h"
+#include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/terminal_platform.h"
 #include "screen/editing.h"
@@ -53,7 +54,7 @@ const char USAGE_TEXT[] =
 std::string absolute_path(const std::string& name) {
   if (name.empty() || name[0] == '/') return name;
   char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return name;
+  if (!file_system().current_directory(buffer, sizeof buffer)) return name;
   return std::string(buffer) + "/" + name;
 }
 
