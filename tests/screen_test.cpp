@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/startup.h"
@@ -243,16 +244,34 @@ TEST_F(ScreenTest, WorkingIndicatorBlinksOnTheHeader) {
   EXPECT_EQ(vp->cursor_shape(), CURSOR_HIDDEN);
 }
 
-TEST_F(ScreenTest, ScreenWithoutFileRowsDrawsNoListLine) {
-  start(5);
-  fill_list(0);
-  set_reserved("R1", "R2");
-  paint_screen();
-  expect_row(1, padded("Path = /home/user/*.*", 58) + " ZENLO 2.0 for Linux  ");
-  // The empty list's line has no row of its own here.
-  expect_row(3, "R2");
-  EXPECT_EQ(vp->row_text(4).substr(0, 5), "====>");
-  EXPECT_EQ(last_listed_row, 2);
+// Reserved lines never take the last file row, nor the column titles.
+TEST_F(ScreenTest, ReservedLinesGiveWayOnAShortScreen) {
+  const struct {
+    int rows;
+    const char* first;
+    const char* second;
+    std::vector<std::string> rows_2_to_command;  // from row 2 to the row above the command line
+  } cases[] = {
+      {5, "R1", "", {COLUMN_TITLES, entry_text(0)}},
+      {5, "R1", "R2", {COLUMN_TITLES, entry_text(0)}},
+      {5, "", "R2", {COLUMN_TITLES, entry_text(0)}},
+      {6, "R1", "R2", {COLUMN_TITLES, entry_text(0), "R1"}},
+      {6, "", "R2", {COLUMN_TITLES, entry_text(0), "R2"}},
+      {7, "R1", "R2", {COLUMN_TITLES, entry_text(0), "R1", "R2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, '" + c.first + "' '" + c.second + "'");
+    start(c.rows);
+    fill_list(10);
+    set_reserved(c.first, c.second);
+    paint_screen();
+    EXPECT_EQ(last_file_row, FIRST_FILE_ROW);
+    EXPECT_EQ(last_listed_row, FIRST_FILE_ROW);
+    for (size_t i = 0; i < c.rows_2_to_command.size(); ++i) {
+      expect_row(static_cast<int>(i) + 2, c.rows_2_to_command[i]);
+    }
+    EXPECT_EQ(vp->row_text(command_row).substr(0, 5), "====>");
+  }
 }
 
 TEST_F(ScreenTest, NewSizeRelaysTheScreen) {

@@ -38,7 +38,10 @@ void init_screen() {
 
 void lay_out_screen() {
   command_row = screen_rows - 1;
-  last_file_row = command_row - 1 - reserved_count;
+  // The reserved lines take rows only as long as one file row stays.
+  int room = command_row - 1 - FIRST_FILE_ROW;
+  int shown = reserved_count < room ? reserved_count : (room < 0 ? 0 : room);
+  last_file_row = command_row - 1 - shown;
 }
 
 void put_text_at(int col, int row, const char* text) {
@@ -95,14 +98,14 @@ void end_status_notice() {
 }
 
 void paint_reserved() {
-  if (reserved_count == 0) return;
-  int row = command_row - reserved_count;
+  // In the rows the layout left them, first line first.
+  int row = last_file_row + 1;
   platform().set_text_color(color_reserved);
-  if (reserved_text[0][0] != '\0') {
-    put_text_at(1, row, reserved_text[0]);
+  for (const char* text : reserved_text) {
+    if (text[0] == '\0' || row >= command_row) continue;
+    put_text_at(1, row, text);
     ++row;
   }
-  if (reserved_text[1][0] != '\0') put_text_at(1, row, reserved_text[1]);
 }
 
 void paint_command_line() {

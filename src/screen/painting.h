@@ -11,7 +11,8 @@ void init_screen();
 // The one place the layout is worked out from screen_rows and
 // reserved_count: the status on the last row, the command line above it,
 // the reserved lines above that, and the file area from FIRST_FILE_ROW down
-// to last_file_row.
+// to last_file_row. On a screen too short for all, the reserved lines give
+// way (the second first) so that one file row stays.
 void lay_out_screen();
 
 // Writes text at (col, row) in the current colour; nothing beyond it is cleared.
