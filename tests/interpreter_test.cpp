@@ -437,7 +437,7 @@ TEST_F(InterpreterTest, CmndRunsTheArgumentOfThePressedKey) {
   }
 }
 
-TEST_F(InterpreterTest, CmndRepaintsOnlyWhatItsCommandLeftAndRunsNoPrefixCommand) {
+TEST_F(InterpreterTest, CmndClearsTheCommandLineAndRepaintsWhatItsCommandLeft) {
   struct Case {
     const char* argument;
     bool whole;  // the whole screen was repainted
@@ -468,9 +468,10 @@ TEST_F(InterpreterTest, CmndRepaintsOnlyWhatItsCommandLeftAndRunsNoPrefixCommand
     CMND();
     EXPECT_EQ(vp->screen_clears > clears, c.whole);
     EXPECT_EQ(vp->row_text(3).substr(0, 4) != "MARK", c.area) << vp->screen_dump();
-    // The status and command lines are repainted only with the whole screen.
+    // The status line is repainted only with the whole screen; the command
+    // line, cleared, shows cleared every time.
     EXPECT_EQ(vp->row_text(screen_rows).substr(19, 4) != "MARK", c.whole);
-    EXPECT_EQ(command_row_text().substr(6, 5) != "typed", c.whole);
+    EXPECT_EQ(command_row_text().substr(0, 79), padded("====>", 79)) << vp->screen_dump();
     EXPECT_TRUE(blank_command_line());
     // No prefix command runs, and a change of TRANSLATE rebuilds nothing.
     EXPECT_TRUE(vp->commands_run.empty());

@@ -215,10 +215,13 @@ void CMND() {
   execute_command();
   clear_command_line();
   pause_if_needed();
-  if (screen_dirty)
+  if (screen_dirty) {
     paint_screen();
-  else if (area_dirty)
-    paint_file_area();
+  } else {
+    if (area_dirty) paint_file_area();
+    // The cleared command line shows cleared, not as it was typed.
+    if (quit_requested == 0) paint_command_line();
+  }
   CURSORHOME();
 }
 
