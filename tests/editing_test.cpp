@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "dirlist/entry_lines.h"
+#include "keyboard/key_bindings.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
@@ -321,16 +322,54 @@ TEST_F(EditingTest, EditsChangeOneLine) {
   }
 }
 
-TEST_F(EditingTest, ClreolOnTheCommandLineLeavesColumn79Shown) {
-  set_command(std::string(73, 'q'));
-  paint_command_line();
-  put_cursor(20, 24);
-  CLREOL();
-  EXPECT_EQ(std::string(command_line), padded(std::string(13, 'q'), 72));
-  EXPECT_EQ(vp->char_at(78, 24), ' ');
-  EXPECT_EQ(vp->char_at(79, 24), 'q');
-  paint_command_line();
-  EXPECT_EQ(vp->char_at(79, 24), ' ');
+TEST_F(EditingTest, ClreolOnTheCommandLineClearsColumn79Too) {
+  for (int col : {20, 79}) {
+    SCOPED_TRACE(col);
+    set_command(std::string(73, 'q'));
+    paint_command_line();
+    put_cursor(col, 24);
+    CLREOL();
+    EXPECT_EQ(std::string(command_line),
+              padded(std::string(static_cast<size_t>(col - 7), 'q'), 72));
+    EXPECT_EQ(vp->row_text(24).substr(6, 73),
+              padded(std::string(static_cast<size_t>(col - 7), 'q'), 73));
+    EXPECT_EQ(vp->color_at(79, 24), WHITE);
+    expect_cursor(col, 24);
+  }
+}
+
+// A paste longer than its line fills it to the last column and no further:
+// wrapping would type its tail over its start.
+TEST_F(EditingTest, APasteStopsAtTheLastColumnWithABellForEachCharacterLost) {
+  struct Case {
+    const char* label;
+    const char* keys;  // from the command line to the line pasted into
+    int row, first_col;
+  };
+  const Case cases[] = {{"command line", "", 24, 7}, {"file row", "\t", 3, 1}};
+  std::string text;
+  for (int i = 0; i < 90; ++i) text += static_cast<char>('A' + i % 26);
+  for (const Case& c : cases) {
+    for (int insert = 0; insert <= 1; ++insert) {
+      SCOPED_TRACE(std::string(c.label) + (insert ? ", insert" : ", overstrike"));
+      show_list(10);
+      set_command(std::string(73, ' '));
+      const int room = LINE_LENGTH - c.first_col + 1;
+      const int bells = vp->bells;
+      vp->type_bytes(std::string(c.keys) + (insert ? key_bytes("INSERT") : "") + "\x1b[200~" +
+                     text + "\x1b[201~" + key_bytes("F3"));
+      key_loop();
+      EXPECT_EQ(vp->bells - bells, 90 - room);
+      EXPECT_EQ(vp->row_text(c.row).substr(static_cast<size_t>(c.first_col - 1),
+                                           static_cast<size_t>(room)),
+                text.substr(0, static_cast<size_t>(room)));
+      const char* typed = c.row == 24 ? command_line : line_table[0];
+      EXPECT_EQ(std::string(typed, static_cast<size_t>(room)),
+                text.substr(0, static_cast<size_t>(room)));
+      EXPECT_EQ(cursor_col, LINE_LENGTH);
+      quit_requested = 0;
+    }
+  }
 }
 
 TEST_F(EditingTest, ResetlineOnTheCommandLine) {

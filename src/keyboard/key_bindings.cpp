@@ -9,6 +9,7 @@
 #include "dirlist/sorting.h"
 #include "keyboard/key_codes.h"
 #include "keyboard/read_key.h"
+#include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
@@ -158,13 +159,23 @@ const char* current_key_argument() {
 
 void key_loop() {
   CURSORHOME();
+  // A paste filled its line to the last column: what follows of it is lost.
+  bool paste_full = false;
   for (;;) {
     KeyEvent event = read_key_event();
     current_key = event.code;
     end_status_notice();
+    if (!event.pasted) paste_full = false;
     if (event.pasted) {
-      // Pasted text is only ever typed, so a paste cannot run a command.
-      if (current_key > 31 && current_key < 256) type_char(current_key);
+      // Pasted text is only ever typed, so a paste cannot run a command; it
+      // stops at the line's end rather than wrap over what it typed.
+      if (current_key > 31 && current_key < 256) {
+        if (paste_full) {
+          platform().bell();
+        } else {
+          paste_full = !type_pasted_char(current_key);
+        }
+      }
     } else if (key_bindings[current_key].function != nullptr) {
       key_bindings[current_key].function();
     } else if (current_key > 31 && current_key < 256) {

@@ -94,7 +94,9 @@ void place_cursor() {
   platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
 }
 
-void type_char(int ch) {
+namespace {
+// Stores ch at the cursor and shows it; the cursor stays.
+void put_typed_char(int ch) {
   EditLine line = edit_line();
   if (line.text != nullptr) {
     char* text = line.text;
@@ -124,7 +126,22 @@ void type_char(int ch) {
       platform().write_char(ch);
     }
   }
+}
+}  // namespace
+
+void type_char(int ch) {
+  put_typed_char(ch);
   CURSORRIGHT();
+}
+
+bool type_pasted_char(int ch) {
+  if (cursor_col != LAST_COL) {
+    type_char(ch);
+    return true;
+  }
+  put_typed_char(ch);
+  place_cursor();
+  return false;
 }
 
 void CURSORUP() {
@@ -260,6 +277,10 @@ void CLREOL() {
     if (line.typed != nullptr)
       memset(line.typed + pos, 0, static_cast<size_t>(LINE_SIZE - pos) * sizeof(bool));
     rewrite(line);
+    // The padded text stops short of the command row's last column, whose
+    // old character must not stay in sight.
+    for (int col = line.first_col + static_cast<int>(strlen(line.text)); col <= LAST_COL; ++col)
+      platform().write_char(' ');
   }
   place_cursor();
 }

@@ -4,6 +4,12 @@
 // Types ch (32..255) at the cursor.
 void type_char(int ch);
 
+// Types a character of pasted text: as type_char, except that in the line's
+// last column the cursor stays instead of wrapping over the start of the
+// line. Returns false when the line is full then, so that the rest of the
+// paste is dropped.
+bool type_pasted_char(int ch);
+
 // Puts the terminal cursor at (cursor_col, cursor_row), in the shape of
 // insert_mode (block in insert, underline in overstrike).
 void place_cursor();
