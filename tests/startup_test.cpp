@@ -15,6 +15,7 @@
 #include "keyboard/key_bindings.h"
 #include "keyboard/key_names.h"
 #include "platform/virtual_platform.h"
+#include "screen/painting.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

@@ -99,11 +99,6 @@ void init_defaults() {
   color_working = 143;
 }
 
-void on_break() {
-  paint_screen();
-  CURSORHOME();
-}
-
 std::string join_program_words(int argc, char** argv) {
   std::string joined;
   for (int i = 1; i < argc; ++i) {

@@ -1,4 +1,4 @@
-// Start-up, the profile, the break request and shut-down.
+// Start-up, the profile and shut-down.
 #pragma once
 
 #include <string>
@@ -6,9 +6,6 @@
 #include "core/profile.h"
 
 void init_defaults();
-
-// The break request: repaints the whole screen and sends the cursor home.
-void on_break();
 
 // The main sequence; returns the exit status.
 int zenlo_main(int argc, char** argv);

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/startup.h"
 #include "keyboard/key_codes.h"
 #include "platform/platform.h"
 #include "screen/painting.h"

@@ -152,6 +152,11 @@ void paint_screen() {
   paint_status();
 }
 
+void on_break() {
+  paint_screen();
+  CURSORHOME();
+}
+
 void apply_new_size() {
   screen_rows = usable_height();
   lay_out_screen();
