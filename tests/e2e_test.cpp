@@ -87,6 +87,16 @@ PtyOptions in_dir(const TempDir& dir, int rows = 25) {
   return result;
 }
 
+// Waits until a sleep runs under Zenlo: the host command has started.
+::testing::AssertionResult wait_for_sleep(PtyTerminal& term) {
+  return term.wait_for(
+      [&] {
+        std::vector<std::string> names = term.descendant_names();
+        return std::find(names.begin(), names.end(), "sleep") != names.end();
+      },
+      "the command running");
+}
+
 }  // namespace
 
 // --- Options and refusals -------------------------------------------------
@@ -751,12 +761,7 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
     if (c.during_command) {
       // The plain screen is green and the command has the terminal's mode.
       term.send("sleep 600\r");
-      ASSERT_TRUE(term.wait_for(
-          [&] {
-            std::vector<std::string> names = term.descendant_names();
-            return std::find(names.begin(), names.end(), "sleep") != names.end();
-          },
-          "the command running"));
+      ASSERT_TRUE(wait_for_sleep(term));
     }
     size_t before_exit = term.output().size();
 
@@ -922,12 +927,7 @@ TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
   term.send("sleep 600\r");
   // Once sleep runs, the terminal is in its normal mode, where Ctrl-C is the
   // interrupt, and sleep has the default action for it.
-  ASSERT_TRUE(term.wait_for(
-      [&] {
-        std::vector<std::string> names = term.descendant_names();
-        return std::find(names.begin(), names.end(), "sleep") != names.end();
-      },
-      "the command running"));
+  ASSERT_TRUE(wait_for_sleep(term));
   EXPECT_TRUE(term.in_line_mode());
   term.send("\x03");
   ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
@@ -936,5 +936,40 @@ TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
   ASSERT_TRUE(term.wait_for_text("Total Size", 25));
   EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); },
                             "a cleared command line"));
+  EXPECT_TRUE(term.running());
+}
+
+// The resident shell on a real terminal: Ctrl-C stops the whole command line
+// and the shell keeps its variables; a command that redefines what the shell
+// reports with cannot hold Zenlo; every command runs in the listed directory.
+TEST(EndToEnd, ResidentShellOnTheTerminal) {
+  TempDir dir;
+  dir.make_dir("sub");
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  auto run = [&](const std::string& line, const std::string& shows) {
+    term.send(line + "\r");
+    EXPECT_TRUE(term.wait_for_text("--- Press any key to continue ---")) << line;
+    if (!shows.empty()) {
+      EXPECT_GE(row_with(term, shows), 1) << line << "\n" << term.screen_dump();
+    }
+    term.send("x");
+    EXPECT_TRUE(term.wait_for_text("Total Size", 25)) << line;
+  };
+  term.send("int2e on\r");
+  ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+  run("X=kept; printf() { :; }; echo() { :; }", "");
+  term.send("sleep 600; touch RAN\r");
+  ASSERT_TRUE(wait_for_sleep(term));
+  term.send("\x03");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  term.send("x");
+  ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+  run("command printf 'X=%s\\n' \"$X\"", "X=kept");
+  term.send("cd sub\r");
+  ASSERT_TRUE(term.wait_for_text("/sub/", 1));
+  run("pwd", real_path(dir.path()) + "/sub");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("RAN")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sub/RAN")));
   EXPECT_TRUE(term.running());
 }

@@ -107,35 +107,39 @@ TEST_F(HostCommandsTest, PauseWaitsForOneKeyOnlyWhenSomethingWasWritten) {
   EXPECT_EQ(vp->read_byte(0), 'b');
 }
 
-TEST_F(HostCommandsTest, ResidentShellKeepsItsStateAndRecoversFromBadCommands) {
+TEST_F(HostCommandsTest, ResidentShellRunsInTheListedDirectoryAndSaysWhenItEnds) {
   int2e_on = 1;
-  host("cd /tmp");
+  std::strcpy(current_dir, "/tmp/");
+  host("cd /; X=1");
+  host("pwd; echo $X");
+  EXPECT_TRUE(vp->plain.ends_with("\n>>> pwd; echo $X\n/tmp\n1\n")) << vp->plain;
+  std::strcpy(current_dir, "/");
   host("pwd");
-  EXPECT_TRUE(vp->plain.ends_with("\n>>> pwd\n/tmp\n")) << vp->plain;
-  const char* breakers[] = {"exit", "echo 'unclosed", "if then fi", "kill -9 $$"};
-  for (const char* bad : breakers) {
-    SCOPED_TRACE(bad);
-    host(bad);
-    host("echo alive");
-    EXPECT_TRUE(vp->plain.ends_with("\n>>> echo alive\nalive\n")) << vp->plain;
-  }
-  EXPECT_EQ(vp->commands_resident, std::vector<bool>(vp->commands_run.size(), true));
+  EXPECT_TRUE(vp->plain.ends_with("\n>>> pwd\n/\n")) << vp->plain;
+
+  host("exit");
+  EXPECT_TRUE(vp->plain.ends_with(
+      "\n>>> exit\n\nThe resident shell has ended; the next command starts a new one.\n"))
+      << vp->plain;
+  host("set -n");
+  EXPECT_TRUE(
+      vp->plain.ends_with("\nThe resident shell stopped answering and was ended; the next "
+                          "command starts a new one.\n"))
+      << vp->plain;
+  host("echo alive");
+  EXPECT_TRUE(vp->plain.ends_with("\n>>> echo alive\nalive\n")) << vp->plain;
 }
 
-TEST_F(HostCommandsTest, OnlyCommandsThatFitTheRecordGoResident) {
+TEST_F(HostCommandsTest, CommandsOfAnyLengthGoResident) {
   int2e_on = 1;
-  struct Case {
-    size_t length;
-    bool resident;
-  } cases[] = {{INT2E_MAX, true}, {INT2E_MAX + 1, false}, {300, false}, {256 + 5, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.length);
-    const std::string text = "echo " + std::string(c.length - 5, 'r');
+  for (size_t length : {129u, 130u, 300u, 5000u}) {
+    SCOPED_TRACE(length);
+    const std::string text = "echo " + std::string(length - 5, 'r');
     vp->commands_run.clear();
     vp->commands_resident.clear();
     host(text);
     EXPECT_EQ(vp->commands_run, std::vector<std::string>{text});
-    EXPECT_EQ(vp->commands_resident, std::vector<bool>{c.resident});
+    EXPECT_EQ(vp->commands_resident, std::vector<bool>{true});
     EXPECT_TRUE(vp->plain.ends_with(text.substr(5) + "\n"));
   }
 }

@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/resident_shell.h"
 #include "platform/terminal_platform.h"
 #include "support/zenlo_fixture.h"
 
@@ -100,7 +105,7 @@ TEST_F(HostCommandTest, RecordsWithoutRunningWhenAsked) {
   const std::string marker = dir.file("ran");
   vp->run_host_commands = false;
   vp->run_command(("touch " + marker).c_str());
-  vp->run_resident_command(("touch " + marker).c_str());
+  vp->run_resident_command(("touch " + marker).c_str(), "/");
   EXPECT_EQ(vp->commands_run, (std::vector<std::string>{"touch " + marker, "touch " + marker}));
   EXPECT_EQ(vp->commands_resident, (std::vector<bool>{false, true}));
   EXPECT_NE(access(marker.c_str(), F_OK), 0);
@@ -120,9 +125,9 @@ class ResidentShellTest : public ZenloTest, public ::testing::WithParamInterface
 
 TEST_P(ResidentShellTest, KeepsStateAndRecovers) {
   const ResidentCase& c = GetParam();
-  for (const std::string& command : c.before) vp->run_resident_command(command.c_str());
+  for (const std::string& command : c.before) vp->run_resident_command(command.c_str(), "/tmp/");
   vp->plain.clear();
-  vp->run_resident_command(c.last.c_str());
+  EXPECT_EQ(vp->run_resident_command(c.last.c_str(), "/tmp/"), RESIDENT_ANSWERED);
   EXPECT_EQ(vp->plain, c.expected);
   EXPECT_EQ(vp->commands_run.size(), c.before.size() + 1);
   EXPECT_EQ(vp->commands_run.back(), c.last);
@@ -132,9 +137,12 @@ TEST_P(ResidentShellTest, KeepsStateAndRecovers) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResidentShellTest,
     ::testing::Values(
-        ResidentCase{"cd holds", {"cd /tmp"}, "pwd", "/tmp\n"},
+        ResidentCase{"every command runs in its directory", {"cd /"}, "pwd", "/tmp\n"},
         ResidentCase{"variables hold", {"X=1"}, "echo $X", "1\n"},
+        ResidentCase{"functions hold", {"f() { echo fn; }"}, "f", "fn\n"},
+        ResidentCase{"options hold", {"set -f"}, "echo /*", "/*\n"},
         ResidentCase{"exports reach children", {"export Y=2"}, "sh -c 'echo $Y'", "2\n"},
+        ResidentCase{"no prompt reaches children", {}, "env | grep -c '^PS[12]='", "0\n"},
         ResidentCase{"quotes of every kind",
                      {},
                      R"x(printf '%s|%s|%s\n' "it's" 'a\b' "$((1+2))")x",
@@ -142,27 +150,96 @@ INSTANTIATE_TEST_SUITE_P(
         ResidentCase{"after exit a new shell", {"exit 3"}, "echo again", "again\n"},
         ResidentCase{"an unclosed quote", {"echo 'oops"}, "echo fine", "fine\n"},
         ResidentCase{"an unclosed double quote", {"echo \"oops"}, "echo fine", "fine\n"},
-        ResidentCase{"a syntax error keeps the shell", {"cd /tmp", "if then fi"}, "pwd", "/tmp\n"},
+        ResidentCase{"a syntax error keeps the shell", {"X=1", "if then fi"}, "echo $X", "1\n"},
         ResidentCase{"a shell killed from inside", {"kill -9 $$"}, "echo fine", "fine\n"},
-        ResidentCase{"a shell that closed its report", {"exec 4>&-"}, "echo fine", "fine\n"},
         ResidentCase{
             "a background job holding the pipes", {"sleep 2 & exit"}, "echo fine", "fine\n"},
-        // Ctrl-C reaches the shell as well as its command.
+        // What a command does to the shell cannot cut it off from Zenlo.
         ResidentCase{
-            "one break keeps the shell", {"X=1", "kill -INT $$; echo after"}, "echo $X", "1\n"},
-        ResidentCase{"one break in each of two commands keeps the shell",
-                     {"X=1", "kill -INT $$", "kill -INT $$"},
-                     "echo $X",
-                     "1\n"},
-        ResidentCase{"a second break in one command ends a shell stuck in itself",
-                     {"X=1", "kill -INT $$; kill -INT $$; echo still-running"},
-                     "echo ${X-unset}",
-                     "unset\n"}),
+            "printf and echo redefined", {"printf() { :; }; echo() { :; }"}, "pwd", "/tmp\n"},
+        ResidentCase{
+            "cd and command redefined", {"cd() { :; }; command() { :; }"}, "pwd", "/tmp\n"},
+        ResidentCase{"aliases", {"alias cd=: trap=: eval=: unset=:"}, "pwd", "/tmp\n"},
+        ResidentCase{
+            "descriptors taken", {"exec 3>/dev/null 4>/dev/null 9>/dev/null"}, "pwd", "/tmp\n"},
+        ResidentCase{"traps changed", {"trap '' SYS; trap 'echo int' INT"}, "pwd", "/tmp\n"},
+        // Ctrl-C reaches the shell as well as its command: the command line
+        // ends, the shell stays.
+        ResidentCase{"a break keeps the shell", {"X=1", "kill -INT $$; X=2"}, "echo $X", "1\n"},
+        ResidentCase{"a break ends the command line", {}, "kill -INT $$; echo after", "\n"}),
     [](const ::testing::TestParamInfo<ResidentCase>& param_info) {
       std::string name;
       for (const char* p = param_info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
       return name;
     });
+
+// How each way the shell goes is reported, and that the next command has a
+// shell again.
+TEST_F(HostCommandTest, ResidentShellOutcomes) {
+  struct {
+    std::string command;
+    ResidentOutcome outcome;
+  } cases[] = {
+      {"true", RESIDENT_ANSWERED},
+      {"exit", RESIDENT_ENDED},
+      {"kill -9 $$", RESIDENT_ENDED},
+      {"exec sleep 0", RESIDENT_ENDED},
+      {"set -n", RESIDENT_NO_ANSWER},
+      {"exec 0<&- 2>&-", RESIDENT_ANSWERED},
+      {std::string(100000, ' ').append("true"), RESIDENT_ANSWERED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command.substr(0, 40));
+    EXPECT_EQ(vp->run_resident_command(c.command.c_str(), "/"), c.outcome);
+    vp->plain.clear();
+    EXPECT_EQ(vp->run_resident_command("echo next", "/"), RESIDENT_ANSWERED);
+    EXPECT_EQ(vp->plain, "next\n");
+  }
+}
+
+// The shell's own channels are not open in its commands: the only pipes a
+// command holds are the captured output and what the test itself passes on.
+TEST_F(HostCommandTest, CommandsInheritNoChannelOfTheShell) {
+  std::set<std::string> allowed;
+  for (int fd = 0; fd < 1024; ++fd) {
+    int flags = fcntl(fd, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC) != 0) continue;
+    char link[256] = {};
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (readlink(path.c_str(), link, sizeof link - 1) > 0) allowed.insert(link);
+  }
+  vp->run_resident_command("sh -c 'ls -l /proc/$$/fd'", "/");
+  EXPECT_EQ(vp->plain.find("zenlo-sh"), std::string::npos) << vp->plain;
+  std::set<std::string> pipes;
+  for (size_t at = vp->plain.find("pipe:["); at != std::string::npos;
+       at = vp->plain.find("pipe:[", at + 1)) {
+    std::string pipe = vp->plain.substr(at, vp->plain.find(']', at) - at + 1);
+    if (allowed.count(pipe) == 0) pipes.insert(pipe);
+  }
+  EXPECT_EQ(pipes.size(), 1u) << vp->plain;
+}
+
+// Ctrl-C on the terminal: the whole command line stops, the shell keeps its
+// state and reports back.
+TEST(ResidentShell, BreakStopsTheWholeCommandLine) {
+  TempDir dir;
+  ResidentShell shell(true);
+  std::string output;
+  ASSERT_EQ(shell.run("X=kept", dir.path(), &output), RESIDENT_ANSWERED);
+  std::thread terminal([&shell] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(-shell.pid(), SIGINT);
+    kill(getpid(), SIGINT);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(shell.run("sleep 30; touch RAN", dir.path(), &output), RESIDENT_ANSWERED);
+  terminal.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_NE(access(dir.file("RAN").c_str(), F_OK), 0);
+  output.clear();
+  EXPECT_EQ(shell.run("echo $X", dir.path(), &output), RESIDENT_ANSWERED);
+  EXPECT_EQ(output, "kept\n");
+}
 
 // --- Taking over a terminal: the cases where Zenlo must refuse, each in a
 // child on a fresh pseudo-terminal so the test's own terminal is untouched.

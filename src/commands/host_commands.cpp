@@ -1,6 +1,5 @@
 #include "commands/host_commands.h"
 
-#include <cstring>
 #include <string>
 
 #include "commands/interpreter.h"
@@ -29,20 +28,22 @@ void run_host_command(char* text) {
 }
 
 void int2e_execute(const char* text) {
-  // Length byte, up to INT2E_MAX characters, CR.
-  static unsigned char record[1 + INT2E_MAX + 1];
-  size_t length = strlen(text);
-  if (length > static_cast<size_t>(INT2E_MAX)) {
-    // The record cannot hold it and its length byte would wrap: rather than
-    // refuse or cut the command, it runs whole in a shell of its own, so it
-    // does not see the resident shell's directory or variables.
-    platform().run_command(text);
-    return;
+  // Any length goes to the resident shell: one run of Zenlo keeps all its
+  // commands in one shell, and each runs in the directory listed.
+  switch (platform().run_resident_command(text, current_dir)) {
+    case RESIDENT_ANSWERED:
+      break;
+    case RESIDENT_ENDED:
+      platform().plain_write(
+          "\nThe resident shell has ended; the next command starts a new one.\n");
+      break;
+    case RESIDENT_NO_ANSWER:
+      platform().plain_write(
+          "\nThe resident shell stopped answering and was ended; the next command starts a new "
+          "one.\n");
+      break;
+    case RESIDENT_NOT_STARTED:
+      platform().plain_write("\nThe resident shell could not be started.\n");
+      break;
   }
-  record[0] = static_cast<unsigned char>(length & 0xFF);
-  memcpy(record + 1, text, length);
-  record[1 + length] = '\r';
-  // The resident shell is handed exactly what the record carries.
-  std::string carried(reinterpret_cast<const char*>(record + 1), record[0]);
-  platform().run_resident_command(carried.c_str());
 }

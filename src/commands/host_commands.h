@@ -5,8 +5,6 @@
 // it; an empty text enters the host subset (the user's shell).
 void run_host_command(char* text);
 
-// Hands a command of at most 129 characters to the resident shell through
-// the length-byte record.
+// Hands a command to the resident shell, to run in current_dir, and says
+// so on the plain screen when the shell ended or stopped answering.
 void int2e_execute(const char* text);
-
-constexpr int INT2E_MAX = 129;

@@ -37,6 +37,14 @@ char screen_char(int ch);
 constexpr int READ_TIMEOUT = -1;      // no byte arrived in time
 constexpr int READ_INTERRUPTED = -2;  // a break request or a resize is waiting
 
+// What became of the resident shell while it ran a command.
+enum ResidentOutcome {
+  RESIDENT_ANSWERED,     // it reported the end of the command
+  RESIDENT_ENDED,        // it exited or died during the command
+  RESIDENT_NO_ANSWER,    // it waited for input without reporting, and was ended
+  RESIDENT_NOT_STARTED,  // no shell could be started
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -73,8 +81,9 @@ class Platform {
   // --- Host commands, run on the plain screen. An empty text runs the
   // user's shell ($SHELL, else /bin/sh) interactively. Results are not
   // reported.
-  virtual void run_command(const char* text) = 0;           // a new /bin/sh -c text
-  virtual void run_resident_command(const char* text) = 0;  // the resident /bin/sh
+  virtual void run_command(const char* text) = 0;  // a new /bin/sh -c text
+  // The resident /bin/sh, in directory.
+  virtual ResidentOutcome run_resident_command(const char* text, const char* directory) = 0;
 };
 
 // The platform in use. Tests install a VirtualPlatform; main installs the

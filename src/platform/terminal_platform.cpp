@@ -809,7 +809,9 @@ void TerminalPlatform::run_command(const char* text) {
   });
 }
 
-void TerminalPlatform::run_resident_command(const char* text) {
+ResidentOutcome TerminalPlatform::run_resident_command(const char* text, const char* directory) {
   Impl& im = *impl_;
-  im.host_command([&im, text] { im.resident.run(text); });
+  ResidentOutcome outcome = RESIDENT_NOT_STARTED;
+  im.host_command([&] { outcome = im.resident.run(text, directory); });
+  return outcome;
 }

@@ -53,7 +53,7 @@ class TerminalPlatform : public Platform {
   bool take_break_request() override;
   bool take_resize() override;
   void run_command(const char* text) override;
-  void run_resident_command(const char* text) override;
+  ResidentOutcome run_resident_command(const char* text, const char* directory) override;
 
  private:
   TerminalPlatform();

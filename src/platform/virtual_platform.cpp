@@ -171,12 +171,12 @@ void VirtualPlatform::run_command(const char* text) {
   plain += run_captured(argv);
 }
 
-void VirtualPlatform::run_resident_command(const char* text) {
+ResidentOutcome VirtualPlatform::run_resident_command(const char* text, const char* directory) {
   commands_run.emplace_back(text);
   commands_resident.push_back(true);
-  if (!run_host_commands) return;
+  if (!run_host_commands) return RESIDENT_ANSWERED;
   if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
-  resident_->run(text, &plain);
+  return resident_->run(text, directory, &plain);
 }
 
 void VirtualPlatform::type_bytes(const std::string& bytes) {

@@ -38,7 +38,7 @@ class VirtualPlatform : public Platform {
   bool take_break_request() override;
   bool take_resize() override;
   void run_command(const char* text) override;
-  void run_resident_command(const char* text) override;
+  ResidentOutcome run_resident_command(const char* text, const char* directory) override;
 
   // Input for the test: bytes as a terminal sends them, and events.
   void type_bytes(const std::string& bytes);
