@@ -653,6 +653,7 @@ TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
   deep[0] = '/';
   deep.back() = '/';
   std::strcpy(current_dir, deep.c_str());
+  current_dir_identity = DirIdentity{};  // set by hand: nothing to check it against
   int bells = vp->bells;
   bind(EXEC_ZENLO, "rm");
   point_at(sub);

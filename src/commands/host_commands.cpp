@@ -4,12 +4,21 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
+#include "dirlist/working_dir.h"
 #include "platform/platform.h"
+#include "screen/painting.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 void run_host_command(char* text) {
   trim_blanks(text);
+  // An earlier command of the same line may have moved the directory away
+  // from its name: then this one does not run, and the header shows where
+  // the rest will.
+  if (!confirm_working_dir()) {
+    if (!screen_dirty) paint_header();
+    return;
+  }
   begin_plain_output();
   if (*text == '\0') {
     // The host subset never goes to the resident shell: it is the user's own

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/sorting.h"
+#include "dirlist/working_dir.h"
 #include "keyboard/key_bindings.h"
 #include "keyboard/read_key.h"
 #include "platform/platform.h"
@@ -166,7 +167,17 @@ void execute_command() {
   }
 }
 
+bool working_dir_confirmed() {
+  if (confirm_working_dir()) return true;
+  // What was typed stays, to be run again once the user has seen where.
+  paint_screen();
+  platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
+  platform().move_cursor(cursor_col, cursor_row);
+  return false;
+}
+
 void EXECUTE() {
+  if (!working_dir_confirmed()) return;
   screen_dirty = 0;
   area_dirty = 0;
   list_moved = 0;
@@ -207,6 +218,7 @@ void EXECUTE() {
 }
 
 void CMND() {
+  if (!working_dir_confirmed()) return;
   copy_text(command_line, current_key_argument(), COMMAND_LINE_SIZE);
   screen_dirty = 0;
   area_dirty = 0;

@@ -19,6 +19,11 @@ void begin_plain_output();
 // When pause_pending: the press-any-key prompt and one key.
 void pause_if_needed();
 
+// False when current_dir no longer names the directory commands run in:
+// the bell has rung, current_dir now names the real one and the screen is
+// repainted; the caller runs nothing.
+bool working_dir_confirmed();
+
 // Key functions.
 void EXECUTE();
 void CMND();

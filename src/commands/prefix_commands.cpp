@@ -152,6 +152,7 @@ void EXEC_ZENLO() {
     put_argument_and_execute(index);
     return;
   }
+  if (!working_dir_confirmed()) return;
   // The real name, not the listed form: SUBDIR enters SUBDIR, not "SUBDIR.".
   std::string path = std::string(current_dir) + entry.name + "/";
   if (path.size() >= static_cast<size_t>(PATH_SIZE)) {

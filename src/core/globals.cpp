@@ -14,6 +14,7 @@ uint64_t total_size;
 char current_dir[PATH_SIZE];
 char file_pattern[PATTERN_SIZE];
 int scan_status;
+DirIdentity current_dir_identity;
 EntryCompare sort_compare;
 int sort_by_name_next = 1;
 int top_line;
@@ -73,6 +74,7 @@ void reset_globals() {
   std::memset(current_dir, 0, sizeof current_dir);
   std::memset(file_pattern, 0, sizeof file_pattern);
   scan_status = 0;
+  current_dir_identity = DirIdentity{};
   sort_compare = nullptr;
   sort_by_name_next = 1;
   top_line = 0;

@@ -59,9 +59,16 @@ extern uint64_t total_size;    // sum of the sizes of the listed entries that ha
 extern char current_dir[PATH_SIZE];      // current directory, ending with '/'
 extern char file_pattern[PATTERN_SIZE];  // file name pattern (selection expression), upper case
 extern int scan_status;                  // result of the last change of directory: 0 = success
-extern EntryCompare sort_compare;        // comparison of the last sort; nullptr = scan order
-extern int sort_by_name_next;            // next SNAMEEXT sorts by name (1) or by extension (0)
-extern int top_line;                     // index of the entry shown on the first file row
+// The directory current_dir named when it was last set: device and inode,
+// both 0 while current_dir has not been set from the system.
+struct DirIdentity {
+  uint64_t device;
+  uint64_t inode;
+};
+extern DirIdentity current_dir_identity;
+extern EntryCompare sort_compare;  // comparison of the last sort; nullptr = scan order
+extern int sort_by_name_next;      // next SNAMEEXT sorts by name (1) or by extension (0)
+extern int top_line;               // index of the entry shown on the first file row
 
 // --- Screen and cursor ---
 extern int screen_rows;      // text rows of the terminal

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "dirlist/working_dir.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "textutil/matching.h"
@@ -17,18 +18,6 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-void read_current_dir() {
-  // current_dir has room for any path getcwd can give, plus the '/'.
-  char path[PATH_SIZE];
-  if (!file_system().current_directory(path, PATH_SIZE - 1)) return;  // keep the last known one
-  size_t length = strlen(path);
-  if (length == 0 || path[length - 1] != '/') {
-    path[length++] = '/';
-    path[length] = '\0';
-  }
-  copy_text(current_dir, path, sizeof current_dir);
-}
 
 // Entries with the hidden or the system bit are left out of the list, like
 // a directory search with the mask 0x31; with HIDDEN ON only the system bit.
@@ -68,15 +57,6 @@ bool read_entry_data(DIR* dir, const char* name, FileEntry* entry) {
 
 DIR* open_current_dir() {
   return file_system().open_directory(current_dir[0] != '\0' ? current_dir : ".");
-}
-
-// Changes to path; on failure scan_status keeps the reason, with the bell.
-void change_to(const char* path) {
-  const int error = file_system().change_directory(path);
-  if (error != 0) {
-    scan_status = error;
-    platform().bell();
-  }
 }
 
 }  // namespace
@@ -153,9 +133,12 @@ void set_file_spec(char* spec) {
     if (is_letter(directory[0]) && directory[1] == ':') directory += 2;
     for (char* p = directory; *p != '\0'; ++p)
       if (*p == '\\') *p = '/';
-    if (directory[0] != '\0') change_to(directory);
+    if (directory[0] != '\0') {
+      scan_status = change_working_dir(directory);
+      return;
+    }
   }
-  read_current_dir();
+  read_working_dir();
 }
 
 void mark_directory_spec(std::string* spec) {
@@ -170,11 +153,7 @@ bool file_spec_fits(const std::string& spec) {
   return pattern_length < static_cast<size_t>(PATTERN_SIZE) && directory_length < PATH_MAX;
 }
 
-void enter_directory(const char* path) {
-  scan_status = 0;
-  change_to(path);
-  read_current_dir();
-}
+void enter_directory(const char* path) { scan_status = change_working_dir(path); }
 
 namespace {
 
@@ -198,6 +177,8 @@ void list_parent_only() {
 }  // namespace
 
 void scan_directory() {
+  // The list is of the directory that commands act in.
+  confirm_working_dir();
   file_table.clear();
   file_count = 0;
   total_size = 0;

@@ -55,6 +55,25 @@ int FileSystem::change_directory(const char* path) {
   return errno != 0 ? errno : -1;
 }
 
+bool FileSystem::current_directory_link(char* path, size_t size) {
+  if (size == 0) return false;
+  const ssize_t length = readlink("/proc/self/cwd", path, size - 1);
+  if (length <= 0) return false;
+  path[length] = '\0';
+  return true;
+}
+
+int FileSystem::hold_current_directory() { return open(".", O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+int FileSystem::return_to_directory(int held) {
+  if (fchdir(held) == 0) return 0;
+  return errno != 0 ? errno : -1;
+}
+
+void FileSystem::release_directory(int held) {
+  if (held >= 0) close(held);
+}
+
 int FileSystem::open_profile(const char* path, struct stat* info) {
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;

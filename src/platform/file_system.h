@@ -29,6 +29,15 @@ class FileSystem {
   // getcwd into path of size bytes; false when it cannot be told.
   virtual bool current_directory(char* path, size_t size);
   virtual int change_directory(const char* path);  // 0, or the errno
+  // The name the system gives the current directory when getcwd has none
+  // (it was removed: "/path (deleted)"); false when it cannot be told.
+  virtual bool current_directory_link(char* path, size_t size);
+  // A descriptor held on the current directory, to come back to it; -1
+  // when none can be had. return_to_directory changes back to it (0, or the
+  // errno); release_directory closes it.
+  virtual int hold_current_directory();
+  virtual int return_to_directory(int held);
+  virtual void release_directory(int held);
 
   // --- A profile: a descriptor open for reading (close-on-exec, never
   // blocking) when path is a regular file, with its data in *info; else -1.

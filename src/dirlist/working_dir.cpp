@@ -1,0 +1,93 @@
+#include "dirlist/working_dir.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "core/globals.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+#include "textutil/strings.h"
+
+namespace {
+
+bool same_dir(const DirIdentity& a, const DirIdentity& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+// The path of the process's directory as the system reports it, ending with
+// '/'; "" when it has none that fits current_dir. A directory removed while
+// Zenlo was in it has no path for getcwd; the system names it "... (deleted)".
+std::string real_dir_path() {
+  char path[PATH_SIZE];
+  FileSystem& files = file_system();
+  if (!files.current_directory(path, PATH_SIZE - 1) &&
+      (!files.current_directory_link(path, PATH_SIZE - 1) || path[0] != '/'))
+    return "";
+  std::string found = path;
+  if (found.empty()) return "";
+  if (found.back() != '/') found += '/';
+  if (found.size() >= static_cast<size_t>(PATH_SIZE)) return "";
+  return found;
+}
+
+bool identity_of(const char* path, DirIdentity* id) {
+  struct stat st;
+  if (!file_system().path_data(path, &st)) return false;
+  *id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+}  // namespace
+
+bool read_working_dir() {
+  const std::string path = real_dir_path();
+  DirIdentity id;
+  if (path.empty() || !identity_of(".", &id)) return false;
+  copy_text(current_dir, path.c_str(), sizeof current_dir);
+  current_dir_identity = id;
+  return true;
+}
+
+int change_working_dir(const char* path) {
+  FileSystem& files = file_system();
+  // The way back, should the new directory's path be unknowable.
+  const int old_dir = files.hold_current_directory();
+  int result = files.change_directory(path);
+  if (result == 0 && !read_working_dir()) {
+    result = ENAMETOOLONG;
+    // Should even the way back fail, current_dir no longer names the
+    // process's directory, and the check refuses every command.
+    if (old_dir >= 0) {
+      const int back = files.return_to_directory(old_dir);
+      if (back != 0) result = back;
+    }
+  }
+  files.release_directory(old_dir);
+  if (result != 0) {
+    platform().bell();
+    read_working_dir();
+  }
+  return result;
+}
+
+bool working_dir_shown() {
+  if (current_dir_identity.inode == 0) return true;
+  DirIdentity real;
+  DirIdentity named;
+  if (!identity_of(".", &real) || !same_dir(real, current_dir_identity)) return false;
+  if (identity_of(current_dir, &named)) return same_dir(named, current_dir_identity);
+  // current_dir names nothing: it still stands for the directory when it is
+  // the system's own name for it (a removed directory, a parent that cannot
+  // be searched), which no other directory holds.
+  return real_dir_path() == current_dir;
+}
+
+bool confirm_working_dir() {
+  if (working_dir_shown()) return true;
+  platform().bell();
+  read_working_dir();
+  return false;
+}

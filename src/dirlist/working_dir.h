@@ -1,0 +1,24 @@
+// The directory Zenlo lists and the directory the process is in, kept one
+// and the same: host commands run in the process's directory, while the
+// header and the / substitutions use current_dir.
+#pragma once
+
+// Takes the process's directory as current_dir and remembers its identity.
+// False when its path cannot be known; current_dir then stays.
+bool read_working_dir();
+
+// Changes the process's directory to path and takes its real path as
+// current_dir. A change whose new path cannot be known (longer than the
+// system can report) is undone. Returns 0, or the errno of the failure;
+// the bell rings on failure.
+int change_working_dir(const char* path);
+
+// True when current_dir still names the directory the process is in, the
+// one it named when it was set (same device and inode). Before current_dir
+// is first set from the system there is nothing to compare, and it holds.
+bool working_dir_shown();
+
+// Checks working_dir_shown(); when it fails, rings the bell and takes the
+// directory the process is really in as current_dir. Returns false then:
+// the caller runs nothing and repaints.
+bool confirm_working_dir();
