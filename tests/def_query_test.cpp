@@ -85,6 +85,7 @@ TEST_F(DefQueryTest, DefBindsKeysByNameOrNumber) {
       {" 65 TOP", 65, "TOP", nullptr},
       {" 1 TOP", 1, "TOP", nullptr},
       {" 511 TOP", 511, "TOP", nullptr},
+      {" +65 TOP", 65, "TOP", nullptr},
       {" C_H TOP", 8, "TOP", nullptr},
       {" a_[ stype", 282, "STYPE", nullptr},
       {"   F2    REFRESH   ", 316, "REFRESH", nullptr},
@@ -120,6 +121,9 @@ TEST_F(DefQueryTest, RefusedDefChangesNoBinding) {
       {" 0 TOP", "'0' is not a valid key."},
       {" 512 TOP", "'512' is not a valid key."},
       {" -1 TOP", "'-1' is not a valid key."},
+      {" 3A TOP", "'3A' is not a valid key."},
+      {" 3.0 TOP", "'3.0' is not a valid key."},
+      {" + TOP", "'+' is not a valid key."},
       {" q TOP", "'Q' is not a valid key."},
       {" F5 nothing", "'NOTHING' is not a valid command."},
       {" A_[ sortsize", "'SORTSIZE' is not a valid command."},
@@ -188,9 +192,9 @@ TEST_F(DefQueryTest, ArgumentTextIsTheBindingsOwnAndReplacedOnEveryDef) {
 TEST_F(DefQueryTest, QueryListsDefaultsInCodeOrder) {
   query("");
   const std::vector<std::string> defaults = {
-      "BKSP", "TAB",  "ENTER",  "ESCAPE", "S_TAB", "F2",     "F3",    "F4",    "F5",
-      "F6",   "F7",   "F8",     "HOME",   "UP",    "PGUP",   "LEFT",  "RIGHT", "END",
-      "DOWN", "PGDN", "INSERT", "DEL",    "C_END", "C_PGDN", "C_PGUP"};
+      "BKSP", "TAB",  "C_J",  "ENTER",  "ESCAPE", "S_TAB", "F2",     "F3",    "F4",
+      "F5",   "F6",   "F7",   "F8",     "HOME",   "UP",    "PGUP",   "LEFT",  "RIGHT",
+      "END",  "DOWN", "PGDN", "INSERT", "DEL",    "C_END", "C_PGDN", "C_PGUP"};
   EXPECT_EQ(listed_keys(), defaults);
   EXPECT_NE(vp->plain.find("\nBKSP       BACKSPACE       \n"), std::string::npos) << vp->plain;
   EXPECT_NE(vp->plain.find("\nC_PGUP     TOP             \n"), std::string::npos) << vp->plain;
@@ -247,9 +251,9 @@ TEST_F(DefQueryTest, QueryPatternMatchesKeyNames) {
   }
   query(" *");
   std::vector<std::string> all = listed_keys();
-  ASSERT_EQ(all.size(), 27u);
-  EXPECT_EQ(all[3], "ESCAPE");
-  EXPECT_EQ(all[4], "*65");
+  ASSERT_EQ(all.size(), 28u);
+  EXPECT_EQ(all[4], "ESCAPE");
+  EXPECT_EQ(all[5], "*65");
 }
 
 TEST_F(DefQueryTest, QueryShowsOutsideTextSafely) {

@@ -33,6 +33,12 @@ bool takes_argument(const char* function_word) {
 KeyCode key_of_word(const char* word) {
   KeyCode code = key_code_of(word);
   if (code >= 0) return code;
+  // A key number is a whole number: "3A" is no key, not key 3.
+  const char* digits = word[0] == '+' || word[0] == '-' ? word + 1 : word;
+  if (*digits == '\0') return -1;
+  for (const char* p = digits; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return -1;
+  }
   int number = read_line_number(word);
   return number >= 1 && number < KEY_CODES ? number : -1;
 }
