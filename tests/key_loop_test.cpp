@@ -239,6 +239,7 @@ TEST_F(KeyLoopTest, InitInstallsExactlyTheDefaults) {
       {"ESCAPE", "RESETLINE"},
       {"BKSP", "BACKSPACE"},
       {"ENTER", "EXECUTE"},
+      {"C_J", "EXECUTE"},
       {"TAB", "TAB"},
       {"S_TAB", "BACKTAB"},
   };

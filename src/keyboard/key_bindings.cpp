@@ -138,6 +138,8 @@ const DefaultBinding default_bindings[] = {
     {key_code::ESCAPE, RESETLINE},
     {key_code::BKSP, BACKSPACE},
     {key_code::ENTER, EXECUTE},
+    // Keypad Enter arrives as LF under tmux.
+    {key_code::C_J, EXECUTE},
     {key_code::TAB, TAB},
     {key_code::S_TAB, BACKTAB},
 };
