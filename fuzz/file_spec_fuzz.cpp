@@ -11,6 +11,7 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
+#include "core/options.h"
 #include "fuzz_support.h"
 #include "textutil/strings.h"
 
@@ -27,8 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (static_cast<int>(texts.size()) < word_count) texts.emplace_back();
 
+  // The words as the program's command line reads them: options apart.
+  std::vector<char*> argv = {const_cast<char*>(sandbox_program_path())};
+  for (int i = 0; i < word_count; ++i) argv.push_back(texts[static_cast<size_t>(i)].data());
+  argv.push_back(nullptr);
+  ProgramOptions options = parse_program_options(static_cast<int>(argv.size()) - 1, argv.data());
+  if (!options.error.empty() || options.help || options.version || options.allow || options.deny)
+    return 0;
+
   FuzzPlatform& vp = fresh_program();
-  run_program(texts.data(), word_count);
+  run_program(options.words.data(), static_cast<int>(options.words.size()));
   check_shown_dir("after start-up");
 
   for (size_t i = static_cast<size_t>(word_count); i < texts.size() && !quit_requested; ++i) {

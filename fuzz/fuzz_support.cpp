@@ -48,6 +48,12 @@ const FuzzDirs* make_dirs() {
   std::error_code error;
   std::filesystem::create_directory_symlink("..", box + "/up", error);
   std::filesystem::create_symlink("nowhere", box + "/dangling", error);
+  // The user's own profile and lists are looked for here, never in the real home.
+  for (const char* sub : {"/home", "/config", "/data"})
+    std::filesystem::create_directory(templ + sub);
+  setenv("HOME", (templ + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (templ + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (templ + "/data").c_str(), 1);
   std::atexit(remove_dirs);
   return dirs;
 }

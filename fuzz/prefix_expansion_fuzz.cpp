@@ -13,10 +13,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "commands/prefix_commands.h"
+#include "commands/prefix_expansion.h"
 #include "core/globals.h"
 #include "fuzz_support.h"
 #include "shell_words.h"
@@ -32,7 +33,6 @@ bool words_checked() {
   return on;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_code(char c) { return std::strchr("DNETdnet", c) != nullptr; }
 
@@ -45,13 +45,12 @@ struct Pieces {
 // What the command text means, read as the shell reads it, with the codes
 // replaced by literal pieces of the name: a / that stands as a word of its
 // own is the full name; with SLASHOPTION a / followed by letters that are
-// all code letters is a run of codes, "//" is one /, and any other / is
-// copied as it stands. With nothing substituted the full name is appended
+// all code letters is a run of codes and "//" is one /; an escaped / and any
+// other / are copied as they stand. With nothing substituted the full name is appended
 // as a word. substituted_only_empty tells that every piece was empty.
 struct Meaning {
   std::vector<ShellToken> tokens;
   bool complete = false;
-  bool defined = true;  // false: a case the rules leave open
   bool substituted_only_empty = false;
 };
 
@@ -62,7 +61,6 @@ Meaning meaning_of(const std::string& text, const Pieces& pieces, bool slash_cod
   bool substituted = false;
   bool nonempty_piece = false;
   auto piece = [&](const std::string& value) {
-    if (reader.in_double_quotes() && reader.after_backslash()) meaning.defined = false;
     reader.feed_literal(value);
     substituted = true;
     if (!value.empty()) nonempty_piece = true;
@@ -70,26 +68,23 @@ Meaning meaning_of(const std::string& text, const Pieces& pieces, bool slash_cod
   const size_t n = text.size();
   for (size_t i = 0; i < n;) {
     const char c = text[i];
-    if (c != '/') {
+    if (c != '/' || reader.after_backslash()) {
+      // An escaped / is a plain one.
       reader.feed(c);
       ++i;
       continue;
     }
-    const bool opened_before = i == 0 || is_blank(text[i - 1]) || reader.quote_just_opened();
     const char next = i + 1 < n ? text[i + 1] : '\0';
-    const bool closes_after =
-        (next == '\'' && reader.in_single_quotes()) ||
-        (next == '"' && reader.in_double_quotes() && !reader.after_backslash());
-    const bool alone = opened_before && (i + 1 == n || is_blank(next) || closes_after);
-    if (alone) {
+    const bool word_before = i == 0 || text[i - 1] == ' ' || reader.just_opened();
+    const bool word_after = i + 1 == n || next == ' ' || reader.closes(next);
+    if (word_before && word_after) {
       piece(pieces.full_name);
       ++i;
       continue;
     }
     if (!slash_codes) {
       reader.feed('/');
-      if (i + 1 < n) reader.feed(next);
-      i += 2;
+      ++i;
       continue;
     }
     if (next == '/') {
@@ -102,8 +97,8 @@ Meaning meaning_of(const std::string& text, const Pieces& pieces, bool slash_cod
     bool codes = end > i + 1;
     for (size_t k = i + 1; k < end; ++k) codes = codes && is_code(text[k]);
     if (!codes) {
-      for (size_t k = i; k < end; ++k) reader.feed(text[k]);
-      i = end;
+      reader.feed('/');
+      ++i;
       continue;
     }
     for (size_t k = i + 1; k < end; ++k) {
@@ -192,7 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   copy_text(current_dir, directory.c_str(), sizeof current_dir);
   file_count = 1;
 
-  const std::string expanded = expand_prefix_command(command.c_str(), 0);
+  const std::optional<std::string> result = expand_prefix_command(command.c_str(), 0);
+  // No expansion: the command is refused and nothing runs.
+  if (!result) return 0;
+  const std::string& expanded = *result;
   bool complete = false;
   const std::vector<ShellToken> actual = shell_tokens(expanded, &complete);
   if (!words_checked()) return 0;
@@ -203,7 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       dot == std::string::npos ? "" : name.substr(dot + 1)};
   const Meaning meaning = meaning_of(command, pieces, slash_codes, false);
   // A quote left open: the shell runs nothing, and neither may the expansion.
-  if (!meaning.defined) return 0;
   if (!meaning.complete) {
     if (complete)
       property_failed("a command with an open quote expands to one that runs",

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "core/globals.h"
@@ -21,18 +22,24 @@ std::string program_state(const FuzzPlatform& vp) {
              std::to_string(reinterpret_cast<uintptr_t>(binding.function)) + ":" +
              (binding.argument != nullptr ? binding.argument : "-") + "\n";
   }
-  const int numbers[] = {color_arrow,    color_cmdline,  color_cursormode, color_filearea,
-                         color_header,   color_reserved, color_status,     color_working,
-                         translate_on,   global_on,      int2e_on,         keyboard101_on,
-                         slashoption_on, quit_requested, reserved_count,   last_file_row,
-                         top_line,       file_count,     sort_by_name_next};
+  const int numbers[] = {color_arrow,      color_cmdline,  color_cursormode, color_filearea,
+                         color_header,     color_reserved, color_status,     color_working,
+                         translate_on,     global_on,      int2e_on,         keyboard101_on,
+                         slashoption_on,   quit_requested, reserved_count,   last_file_row,
+                         sort_by_name_next};
   for (int n : numbers) state += std::to_string(n) + " ";
   state += std::to_string(reinterpret_cast<uintptr_t>(sort_compare));
   state += "\n" + std::string(reserved_text[0]) + "\n" + reserved_text[1] + "\n" + file_pattern +
            "\n" + current_dir + "\n" + last_prefix + "\n";
   for (const std::string& command : vp.commands_run) state += "run " + command + "\n";
-  // Outside its own directories the dates on the screen are the machine's.
-  if (std::string(current_dir).rfind(fuzz_root_dir(), 0) == 0) state += vp.screen_dump();
+  // The screen, where it shows the fuzz directories: other directories and
+  // the dates (of the parent of the fuzz directory too) belong to the
+  // machine and change all the time.
+  static const std::regex date_time(R"(\d\d-[A-Z][a-z][a-z]-\d{4} +\d\d:\d\d\.\d\d)");
+  if (std::string(current_dir).rfind(fuzz_root_dir(), 0) == 0) {
+    state += std::to_string(file_count) + " " + std::to_string(top_line) + "\n";
+    state += std::regex_replace(vp.screen_dump(), date_time, "(date)");
+  }
   state += vp.plain;
   return state;
 }

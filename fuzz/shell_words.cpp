@@ -2,11 +2,25 @@
 
 #include <cstring>
 
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_operator_char(char c) { return c != '\0' && std::strchr("\n;&|<>()", c) != nullptr; }
+bool is_active(char c) { return c != '\0' && std::strchr("$`*?[", c) != nullptr; }
+
+}  // namespace
+
 void ShellReader::add(char c, bool literal, bool from_name) {
   in_word_ = true;
   last_was_operator_ = false;
   word_.text.push_back({c, literal, from_name});
   if (!from_name) word_.user_content = true;
+}
+
+void ShellReader::start_word() {
+  in_word_ = true;
+  last_was_operator_ = false;
+  word_.user_content = true;
 }
 
 void ShellReader::end_word() {
@@ -22,8 +36,20 @@ void ShellReader::add_operator(char c) {
   last_was_operator_ = c != '\n';
 }
 
+bool ShellReader::closes(char c) const {
+  const Frame& frame = frames_.back();
+  if (frame.state == SINGLE) return c == '\'';
+  if (frame.state == DOUBLE) return c == '"' && !backslash_;
+  if (nested() && c == ')' && frame.parens == 0) return true;
+  return (backquoted_ && c == '`') || (braced_ && c == '}');
+}
+
 void ShellReader::feed(char c) {
   just_opened_ = false;
+  const bool after_dollar = dollar_;
+  dollar_ = false;
+  const bool in_param = param_name_;
+  param_name_ = false;
   if (comment_) {
     if (c == '\n') {
       comment_ = false;
@@ -31,82 +57,110 @@ void ShellReader::feed(char c) {
     }
     return;
   }
-  if (state_ == SINGLE) {
+  Frame& frame = frames_.back();
+  if (frame.state == SINGLE) {
     if (c == '\'') {
-      state_ = OUT;
+      frame.state = OUT;
     } else {
       add(c, true);
-    }
-    return;
-  }
-  if (state_ == DOUBLE) {
-    if (backslash_) {
-      backslash_ = false;
-      if (c == '\n') return;
-      if (std::strchr("$`\"\\", c) == nullptr) add('\\', true);
-      add(c, true);
-    } else if (c == '"') {
-      state_ = OUT;
-    } else if (c == '\\') {
-      backslash_ = true;
-    } else {
-      add(c, c != '$' && c != '`');
     }
     return;
   }
   if (backslash_) {
     backslash_ = false;
-    if (c != '\n') add(c, true);
+    if (c == '\n') return;  // a continued line
+    if (frame.state == DOUBLE && std::strchr("$`\"\\", c) == nullptr) add('\\', true);
+    add(c, true);
     return;
   }
-  switch (c) {
-    case ' ':
-    case '\t':
-      end_word();
-      last_was_operator_ = false;
-      return;
-    case '\n':
-    case ';':
-    case '&':
-    case '|':
-    case '<':
-    case '>':
-    case '(':
-    case ')':
-      add_operator(c);
-      return;
-    case '\'':
-    case '"':
-      in_word_ = true;
-      last_was_operator_ = false;
-      word_.user_content = true;
-      state_ = c == '\'' ? SINGLE : DOUBLE;
-      just_opened_ = true;
-      return;
-    case '\\':
-      in_word_ = true;
-      last_was_operator_ = false;
-      word_.user_content = true;
-      backslash_ = true;
-      return;
-    case '#':
-      if (!in_word_) {
-        end_word();
-        comment_ = true;
-        return;
-      }
-      break;
-    default:
-      break;
+  if (c == '\\') {
+    start_word();
+    backslash_ = true;
+    return;
   }
-  const bool active = std::strchr("$`*?[", c) != nullptr || (c == '~' && !in_word_);
-  add(c, !active);
+  if (after_dollar && c == '(') {
+    add(c, false);
+    frames_.push_back({OUT, 0});
+    just_opened_ = true;
+    return;
+  }
+  if (after_dollar && c == '{') {
+    add(c, false);
+    braced_ = true;
+    return;
+  }
+  // $name, ${...} aside: the name is the shell's to act on, as is one
+  // special parameter or digit.
+  const bool name_char =
+      (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9');
+  if ((after_dollar && (name_char || std::strchr("@*#?-$!", c) != nullptr)) ||
+      (in_param && name_char)) {
+    add(c, false);
+    param_name_ =
+        (after_dollar || in_param) && name_char && !(after_dollar && c >= '0' && c <= '9');
+    if (after_dollar && c == '$') dollar_ = false;
+    return;
+  }
+  if (c == '$') {
+    add(c, false);
+    dollar_ = true;
+    return;
+  }
+  if (c == '`') {
+    backquoted_ = !backquoted_;
+    just_opened_ = backquoted_;
+    add(c, false);
+    return;
+  }
+  if (braced_ && c == '}') braced_ = false;
+  if (frame.state == DOUBLE) {
+    if (c == '"') {
+      frame.state = OUT;
+    } else {
+      add(c, true);
+    }
+    return;
+  }
+  if (c == '\'' || c == '"') {
+    start_word();
+    frame.state = c == '\'' ? SINGLE : DOUBLE;
+    just_opened_ = true;
+    return;
+  }
+  if (nested()) {
+    // Inside $( ... ) everything belongs to the word that holds it; what the
+    // inner command would act on is marked.
+    if (c == ')' && frame.parens == 0) {
+      frames_.pop_back();
+      add(c, false);
+      return;
+    }
+    if (c == '(') ++frame.parens;
+    if (c == ')') --frame.parens;
+    add(c, !(is_blank(c) || is_operator_char(c) || is_active(c) || c == '~' || c == '#'));
+    return;
+  }
+  if (is_blank(c)) {
+    end_word();
+    last_was_operator_ = false;
+    return;
+  }
+  if (is_operator_char(c)) {
+    add_operator(c);
+    return;
+  }
+  if (c == '#' && !in_word_) {
+    comment_ = true;
+    return;
+  }
+  add(c, !(is_active(c) || (c == '~' && !in_word_)));
 }
 
 void ShellReader::feed_literal(const std::string& piece) {
   just_opened_ = false;
+  dollar_ = false;
+  param_name_ = false;
   if (comment_) return;
-  backslash_ = false;  // it quoted the code that the piece replaces
   if (word_.text.empty() && !piece.empty() && piece[0] == '-') word_.starts_with_name_dash = true;
   in_word_ = true;
   last_was_operator_ = false;
@@ -114,10 +168,11 @@ void ShellReader::feed_literal(const std::string& piece) {
 }
 
 bool ShellReader::finish() {
-  if (state_ == OUT && backslash_) add('\\', true);  // a backslash at the very end stays
+  const bool closed = frames_.size() == 1 && frames_[0].state == OUT && !backquoted_ && !braced_;
+  if (closed && backslash_) add('\\', true);  // a backslash at the very end stays
   backslash_ = false;
   end_word();
-  return state_ == OUT;
+  return closed;
 }
 
 std::vector<ShellToken> shell_tokens(const std::string& text, bool* complete) {

@@ -1,9 +1,10 @@
 // A small reader of POSIX sh command text, for checking what a command means
-// without running it: token recognition, quoting and quote removal, comments
-// and line continuation; no expansion is done and nothing runs. Each
-// character of a word tells whether the shell takes it literally (quoted or
-// ordinary) or may act on it ($, `, glob characters, a leading ~).
-// Command substitution is not followed inside: its text is read as words.
+// without running it: token recognition, quoting and quote removal, $( ... )
+// with its own quoting inside, comments and line continuation; no expansion
+// is done and nothing runs. Each character of a word tells whether the shell
+// takes it literally (quoted or ordinary) or may act on it ($, `, glob
+// characters, a leading ~, and inside $( ... ) blanks and operators).
+// The text of `...` and ${...} is read as if they were not there.
 #pragma once
 
 #include <string>
@@ -27,28 +28,39 @@ class ShellReader {
   // A character of the command text as the shell reads it.
   void feed(char c);
   // Text that stands as literal characters of the current word, wherever
-  // the reader is (the reference meaning of a substituted name).
+  // the reader is (what a substituted name means).
   void feed_literal(const std::string& piece);
 
-  // Ends the text. False when a quote is still open.
+  // Ends the text. False when a quote, $( ... ), `...` or ${...} is still open.
   bool finish();
 
-  bool in_single_quotes() const { return state_ == SINGLE; }
-  bool in_double_quotes() const { return state_ == DOUBLE; }
   bool after_backslash() const { return backslash_; }
-  // The last character fed opened a quote.
-  bool quote_just_opened() const { return just_opened_; }
+  // The last character fed opened a quote, $( ... ) or `...`.
+  bool just_opened() const { return just_opened_; }
+  // c would end the quote, $( ... ), `...` or ${...} the reader is in.
+  bool closes(char c) const;
 
   const std::vector<ShellToken>& tokens() const { return tokens_; }
 
  private:
   enum State { OUT, SINGLE, DOUBLE };
+  // The command itself, then each $( ... ) opened inside it.
+  struct Frame {
+    State state;
+    int parens;  // open parentheses inside this $( ... )
+  };
+  bool nested() const { return frames_.size() > 1; }
   void add(char c, bool literal, bool from_name = false);
+  void start_word();
   void end_word();
   void add_operator(char c);
 
-  State state_ = OUT;
+  std::vector<Frame> frames_{{OUT, 0}};
   bool backslash_ = false;
+  bool dollar_ = false;      // the last character was an active $
+  bool param_name_ = false;  // inside the name of a parameter after $
+  bool backquoted_ = false;
+  bool braced_ = false;
   bool comment_ = false;
   bool in_word_ = false;
   bool last_was_operator_ = false;
@@ -57,8 +69,9 @@ class ShellReader {
   std::vector<ShellToken> tokens_;
 };
 
-// The tokens of text, and whether every quote was closed.
+// The tokens of text, and whether everything opened was closed.
 std::vector<ShellToken> shell_tokens(const std::string& text, bool* complete);
 
-// The tokens as text, with unquoted active characters marked, for messages.
+// The tokens as text, with the characters the shell may act on marked '!',
+// for messages.
 std::string describe_tokens(const std::vector<ShellToken>& tokens);
