@@ -31,14 +31,14 @@ int run_shell(const std::string& command, std::string* output) {
   return pclose(pipe);
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string output;
-    ASSERT_EQ(run_shell(quoted(ZENLO_CMAKE) + " --install " + quoted(ZENLO_BUILD_DIR) +
-                            " --prefix " + quoted(prefix.path()),
+    ASSERT_EQ(run_shell(shell_quoted(ZENLO_CMAKE) + " --install " + shell_quoted(ZENLO_BUILD_DIR) +
+                            " --prefix " + shell_quoted(prefix.path()),
                         &output),
               0)
         << output;
@@ -69,8 +69,9 @@ TEST_F(InstallTest, FilesAreInTheirPlaces) {
 
 TEST_F(InstallTest, ManualPageRendersWithoutWarnings) {
   std::string output;
-  EXPECT_EQ(run_shell("groff -ww -z -man " + quoted(installed("share/man/man1/zenlo.1")), &output),
-            0);
+  EXPECT_EQ(
+      run_shell("groff -ww -z -man " + shell_quoted(installed("share/man/man1/zenlo.1")), &output),
+      0);
   EXPECT_EQ(output, "");
 }
 
@@ -99,4 +100,34 @@ TEST_F(InstallTest, InstalledProgramRunsItsOwnProfile) {
   EXPECT_TRUE(term.wait_for_text("/inner/*", 1));
   term.send_key("F3");
   EXPECT_EQ(term.wait_exit(), 0);
+}
+
+TEST(DebianPackage, HoldsTheInstalledFilesAndNamesItsLibraries) {
+  TempDir out;
+  std::string output;
+  ASSERT_EQ(run_shell(shell_quoted(ZENLO_CPACK) + " -G DEB -B " + shell_quoted(out.path()) +
+                          " --config " +
+                          shell_quoted(std::string(ZENLO_BUILD_DIR) + "/CPackConfig.cmake"),
+                      &output),
+            0)
+      << output;
+  std::string package;
+  for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+    if (entry.path().extension() == ".deb") package = entry.path().string();
+  }
+  ASSERT_FALSE(package.empty()) << output;
+
+  ASSERT_EQ(run_shell("dpkg-deb -f " + shell_quoted(package) + " Package Depends", &output), 0)
+      << output;
+  EXPECT_NE(output.find("Package: zenlo"), std::string::npos) << output;
+  for (const char* library : {"libncursesw6", "libtinfo6", "libnettle8", "libc6"}) {
+    EXPECT_NE(output.find(library), std::string::npos) << library << " in " << output;
+  }
+  ASSERT_EQ(run_shell("dpkg-deb -c " + shell_quoted(package), &output), 0) << output;
+  for (const char* file :
+       {"./usr/bin/zenlo", "./usr/share/man/man1/zenlo.1", "./usr/share/doc/zenlo/README.md",
+        "./usr/share/doc/zenlo/commands.md", "./usr/share/doc/zenlo/PROFILE.ZNL.example",
+        "./usr/share/zenlo/PROFILE.ZNL"}) {
+    EXPECT_NE(output.find(std::string(file) + "\n"), std::string::npos) << file << " in " << output;
+  }
 }
