@@ -87,12 +87,13 @@ PtyOptions in_dir(const TempDir& dir, int rows = 25) {
   return result;
 }
 
-// Waits until a sleep runs under Zenlo: the host command has started.
-::testing::AssertionResult wait_for_sleep(PtyTerminal& term) {
+// Waits until a program of this name runs under Zenlo: the host command
+// has started.
+::testing::AssertionResult wait_for_descendant(PtyTerminal& term, const std::string& name) {
   return term.wait_for(
       [&] {
         std::vector<std::string> names = term.descendant_names();
-        return std::find(names.begin(), names.end(), "sleep") != names.end();
+        return std::find(names.begin(), names.end(), name) != names.end();
       },
       "the command running");
 }
@@ -761,7 +762,7 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
     if (c.during_command) {
       // The plain screen is green and the command has the terminal's mode.
       term.send("sleep 600\r");
-      ASSERT_TRUE(wait_for_sleep(term));
+      ASSERT_TRUE(wait_for_descendant(term, "sleep"));
     }
     size_t before_exit = term.output().size();
 
@@ -927,7 +928,7 @@ TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
   term.send("sleep 600\r");
   // Once sleep runs, the terminal is in its normal mode, where Ctrl-C is the
   // interrupt, and sleep has the default action for it.
-  ASSERT_TRUE(wait_for_sleep(term));
+  ASSERT_TRUE(wait_for_descendant(term, "sleep"));
   EXPECT_TRUE(term.in_line_mode());
   term.send("\x03");
   ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
@@ -960,7 +961,7 @@ TEST(EndToEnd, ResidentShellOnTheTerminal) {
   ASSERT_TRUE(term.wait_for_text("Total Size", 25));
   run("X=kept; printf() { :; }; echo() { :; }", "");
   term.send("sleep 600; touch RAN\r");
-  ASSERT_TRUE(wait_for_sleep(term));
+  ASSERT_TRUE(wait_for_descendant(term, "sleep"));
   term.send("\x03");
   ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
   term.send("x");
@@ -971,5 +972,22 @@ TEST(EndToEnd, ResidentShellOnTheTerminal) {
   run("pwd", real_path(dir.path()) + "/sub");
   EXPECT_FALSE(std::filesystem::exists(dir.file("RAN")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("sub/RAN")));
+  EXPECT_TRUE(term.running());
+}
+
+// The host subset's shell takes the terminal's foreground; killed, it cannot
+// give it back, and Zenlo takes it back itself.
+TEST(EndToEnd, TakesTheTerminalBackFromAKilledHostSubset) {
+  TempDir dir;
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("host\r");
+  ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
+  ASSERT_TRUE(wait_for_descendant(term, "sh"));
+  term.settle(200);
+  term.send("kill -9 $$\r");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  term.send("x");
+  EXPECT_TRUE(term.wait_for_text("Total Size", 25));
   EXPECT_TRUE(term.running());
 }

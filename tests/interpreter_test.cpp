@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/host_commands.h"
+#include "commands/settings.h"
 #include "core/globals.h"
 #include "core/startup.h"
 #include "dirlist/entry_lines.h"
@@ -110,11 +112,11 @@ TEST_F(InterpreterTest, EqualsRepeatsTheNewestLineWithoutStoringIt) {
   EXPECT_EQ(ring()[2], "");
 }
 
-TEST_F(InterpreterTest, EqualsWithNothingStoredEntersTheHostSubset) {
+TEST_F(InterpreterTest, EqualsWithNothingStoredDoesNothing) {
   setenv("SHELL", "/bin/sh", 1);
   run("=");
-  EXPECT_EQ(vp->commands_run, std::vector<std::string>{""});
-  EXPECT_NE(vp->plain.find("Entering HOST subset."), std::string::npos);
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_EQ(vp->plain.find("HOST subset"), std::string::npos);
   EXPECT_EQ(ring()[0], "");
 }
 
@@ -440,13 +442,14 @@ TEST_F(InterpreterTest, CmndRunsTheArgumentOfThePressedKey) {
 TEST_F(InterpreterTest, CmndClearsTheCommandLineAndRepaintsWhatItsCommandLeft) {
   struct Case {
     const char* argument;
-    bool whole;  // the whole screen was repainted
-    bool area;   // the file area was repainted
+    bool whole;    // the whole screen was repainted
+    bool area;     // the file area was repainted
+    bool rebuilt;  // the lines were built anew, what was typed on them gone
   } cases[] = {
-      {"* a note", false, false},
-      {":2", false, true},
-      {"color status red", true, true},
-      {"translate on", false, false},
+      {"* a note", false, false, false},
+      {":2", false, true, false},
+      {"color status red", true, true, false},
+      {"translate on", false, true, true},
   };
   list_files(30);
   const KeyCode key = 256 + 60;
@@ -473,11 +476,71 @@ TEST_F(InterpreterTest, CmndClearsTheCommandLineAndRepaintsWhatItsCommandLeft) {
     EXPECT_EQ(vp->row_text(screen_rows).substr(19, 4) != "MARK", c.whole);
     EXPECT_EQ(command_row_text().substr(0, 79), padded("====>", 79)) << vp->screen_dump();
     EXPECT_TRUE(blank_command_line());
-    // No prefix command runs, and a change of TRANSLATE rebuilds nothing.
+    // No prefix command runs; a change of TRANSLATE rebuilds the lines.
     EXPECT_TRUE(vp->commands_run.empty());
-    EXPECT_EQ(std::string(line_table[line], 8), "echo pre");
+    EXPECT_EQ(std::string(line_table[line], 8) == "echo pre", !c.rebuilt);
     EXPECT_EQ(cursor_row, command_row);
     EXPECT_EQ(cursor_col, 7);
+  }
+}
+
+// Faults on the way to the shell: each of these ran something, or left the
+// cursor where typing reached a hidden entry.
+TEST_F(InterpreterTest, CmndOfTranslateDropsWhatWasTypedOnTheLines) {
+  dir.make_file("NOTES.TXT");
+  dir.make_file("NOTES");
+  dir.make_file("TXT");
+  list_files(0);
+  const KeyCode key = 256 + 61;
+  key_bindings[key] = KeyBinding{CMND, strdup("translate on")};
+  current_key = key;
+  type_over(index_of("NOTES.TXT"), 1, "rm");
+  CMND();
+  EXPECT_NE(std::string(line_table[index_of("NOTES.TXT")]).find("notes"), std::string::npos);
+  execute("");
+  EXPECT_TRUE(vp->commands_run.empty());
+  for (const char* name : {"NOTES.TXT", "NOTES", "TXT"})
+    EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+}
+
+TEST_F(InterpreterTest, AReservedLineNeverLeavesTheCursorOffTheList) {
+  list_files(40);
+  ASSERT_EQ(last_listed_row, last_file_row);
+  for (bool by_key : {false, true}) {
+    SCOPED_TRACE(by_key);
+    set_reserved_line(1, const_cast<char*>(""));
+    paint_screen();
+    cursor_row = last_listed_row;
+    cursor_col = 5;
+    saved_row = last_listed_row;
+    if (by_key) {
+      const KeyCode key = 256 + 62;
+      std::free(key_bindings[key].argument);
+      key_bindings[key] = KeyBinding{CMND, strdup("reserved1 X")};
+      current_key = key;
+      CMND();
+    } else {
+      execute("reserved1 X");
+    }
+    EXPECT_TRUE(cursor_row == command_row ||
+                (cursor_row >= FIRST_FILE_ROW && cursor_row <= last_listed_row))
+        << cursor_row;
+    EXPECT_TRUE(saved_row == command_row || saved_row <= last_listed_row) << saved_row;
+  }
+}
+
+TEST_F(InterpreterTest, ALineBeginningWithADashOrPlusIsTheCommand) {
+  list_files(1);
+  // A line that begins with - or + is the command itself, not options of sh.
+  for (int resident : {0, 1}) {
+    int2e_on = resident;
+    for (const char* line : {"-zenlo-none", "+zenlo-none"}) {
+      SCOPED_TRACE(line);
+      vp->plain.clear();
+      vp->type_bytes("x");
+      execute(line);
+      EXPECT_NE(vp->plain.find(std::string(line) + ": not found"), std::string::npos) << vp->plain;
+    }
   }
 }
 

@@ -137,10 +137,14 @@ void pause_if_needed() {
 void execute_command() {
   trim_blanks(command_line);
   if (command_line[0] == '\0' || command_line[0] == '*') return;
-  if (command_line[0] == '=')
+  if (command_line[0] == '=') {
     copy_text(command_line, retrieve_ring[0], COMMAND_LINE_SIZE);
-  else
+    // Nothing to repeat: an empty line would enter the host subset.
+    trim_blanks(command_line);
+    if (command_line[0] == '\0') return;
+  } else {
     store_in_ring();
+  }
   retrieve_index = 0;
 
   // A word longer than the buffer is cut; no command word is that long, so
@@ -209,6 +213,7 @@ void EXECUTE() {
   }
 
   platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
+  fit_cursor_to_list();
   if (area_dirty || screen_dirty) {
     cursor_col = cursor_row == command_row ? COMMAND_COL : 1;
     platform().move_cursor(cursor_col, cursor_row);
@@ -224,7 +229,14 @@ void CMND() {
   area_dirty = 0;
   pause_pending = 0;
 
+  const int translate_before = translate_on;
   execute_command();
+  if (translate_on != translate_before) {
+    // As after ENTER: the lines show the names anew, and a Cmd field typed
+    // before cannot take in the columns that the names left.
+    rebuild_lines();
+    area_dirty = 1;
+  }
   clear_command_line();
   pause_if_needed();
   if (screen_dirty) {
@@ -234,6 +246,7 @@ void CMND() {
     // The cleared command line shows cleared, not as it was typed.
     if (quit_requested == 0) paint_command_line();
   }
+  fit_cursor_to_list();
   CURSORHOME();
 }
 

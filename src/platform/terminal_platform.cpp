@@ -457,6 +457,22 @@ struct TerminalPlatform::Impl {
     std::fflush(stdout);
     InterruptsIgnored ignored;
     run();
+    take_terminal_back();
+  }
+
+  // An interactive shell with job control puts itself in the terminal's
+  // foreground; killed, it cannot give the terminal back, and Zenlo, left in
+  // the background, would be stopped by its next change of the terminal.
+  void take_terminal_back() {
+    pid_t group = getpgrp();
+    if (tcgetpgrp(STDIN_FILENO) == group) return;
+    struct sigaction ignore {
+    }, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &saved);
+    tcsetpgrp(STDIN_FILENO, group);
+    sigaction(SIGTTOU, &saved, nullptr);
   }
 
   void close_all() {
@@ -798,7 +814,8 @@ void TerminalPlatform::run_command(const char* text) {
     if (pid == 0) {
       reset_child_signals();
       if (*text != '\0') {
-        execl("/bin/sh", "sh", "-c", text, static_cast<char*>(nullptr));
+        // "--": a command that begins with - or + is a command, not options.
+        execl("/bin/sh", "sh", "-c", "--", text, static_cast<char*>(nullptr));
       } else {
         const char* shell = user_shell();
         execl(shell, shell, static_cast<char*>(nullptr));

@@ -167,7 +167,7 @@ void VirtualPlatform::run_command(const char* text) {
     plain += run_captured(argv);
     return;
   }
-  const char* argv[] = {"/bin/sh", "-c", text, nullptr};
+  const char* argv[] = {"/bin/sh", "-c", "--", text, nullptr};
   plain += run_captured(argv);
 }
 

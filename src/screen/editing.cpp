@@ -144,6 +144,18 @@ bool type_pasted_char(int ch) {
   return false;
 }
 
+void fit_cursor_to_list() {
+  auto listed = [](int row) { return row >= FIRST_FILE_ROW && row <= last_listed_row; };
+  if (cursor_row != command_row && !listed(cursor_row)) {
+    cursor_row = last_listed_row >= FIRST_FILE_ROW ? last_listed_row : command_row;
+    if (cursor_row == command_row && cursor_col < COMMAND_COL) cursor_col = COMMAND_COL;
+  }
+  if (saved_row != command_row && !listed(saved_row)) {
+    saved_col = COMMAND_COL;
+    saved_row = command_row;
+  }
+}
+
 void CURSORUP() {
   if (on_command_row()) {
     if (last_listed_row >= FIRST_FILE_ROW) cursor_row = last_listed_row;

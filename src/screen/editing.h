@@ -14,6 +14,13 @@ bool type_pasted_char(int ch);
 // insert_mode (block in insert, underline in overstrike).
 void place_cursor();
 
+// After the rows of the layout changed (a reserved line came or went): a
+// cursor, or the place CURSORFLIP remembers, that no longer lies on a listed
+// row or the command line moves to the last listed row (the cursor) or the
+// command line (the remembered place), so that nothing is typed on a row
+// that maps to a hidden entry.
+void fit_cursor_to_list();
+
 // Key functions.
 void CURSORUP();
 void CURSORDOWN();
