@@ -39,7 +39,20 @@ using EntryCompare = bool (*)(const FileEntry& a, const FileEntry& b);
 
 using KeyCode = int;
 
-// --- Tables and texts of the list ---
+// The directory current_dir named when it was last set: device and inode,
+// both 0 while current_dir has not been set from the system.
+struct DirIdentity {
+  uint64_t device;
+  uint64_t inode;
+};
+
+// The variables are written once each, in the lists below: the header
+// declares them from the lists, globals.cpp defines and resets them from the
+// lists, and init_defaults gives the scalars their start-up values from the
+// last column (KEEP: left to the part that sets it, such as the screen's
+// size, the cursor or the list).
+
+// --- Tables of the list, written by hand for their types ---
 // The tables grow with the directory. file_table holds at least file_count
 // entries; line_table holds a line per entry, or the no-files line alone.
 extern std::vector<FileEntry> file_table;  // listed entries in display order
@@ -50,70 +63,79 @@ extern LineTable line_table;               // display line of the entry at the s
 // the line clears them. Only marked columns can form a prefix command, so
 // text that Zenlo wrote (a name, a size) never runs as one.
 extern TypedMarks line_typed;
-extern char command_line[COMMAND_LINE_SIZE];  // text of the command line behind the arrow
+extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of each key code
 
-// --- Directory list ---
-extern int file_count;         // valid entries in file_table
-extern int status_file_count;  // "Files" on the status line: file_count at the end of the last scan
-extern uint64_t total_size;    // sum of the sizes of the listed entries that have not vanished
-extern char current_dir[PATH_SIZE];      // current directory, ending with '/'
-extern char file_pattern[PATTERN_SIZE];  // file name pattern (selection expression), upper case
-extern int scan_status;                  // result of the last change of directory: 0 = success
-// The directory current_dir named when it was last set: device and inode,
-// both 0 while current_dir has not been set from the system.
-struct DirIdentity {
-  uint64_t device;
-  uint64_t inode;
-};
-extern DirIdentity current_dir_identity;
-extern EntryCompare sort_compare;  // comparison of the last sort; nullptr = scan order
-extern int sort_by_name_next;      // next SNAMEEXT sorts by name (1) or by extension (0)
-extern int top_line;               // index of the entry shown on the first file row
+// --- Texts: X(name, extent), empty at load ---
+// clang-format off
+#define ZENLO_TEXTS(X) \
+  X(command_line, [COMMAND_LINE_SIZE])      /* text of the command line behind the arrow */ \
+  X(current_dir, [PATH_SIZE])               /* current directory, ending with '/' */ \
+  X(file_pattern, [PATTERN_SIZE])           /* file name pattern (selection expression), upper case */ \
+  X(reserved_text, [2][RESERVED_SIZE])      /* texts of the RESERVED1 and RESERVED2 lines */ \
+  X(retrieve_ring, [RING_SLOTS][RING_SIZE]) /* last executed command lines, newest first */ \
+  X(last_prefix, [PREFIX_SIZE])             /* the last prefix command, repeated by "=" */
 
-// --- Screen and cursor ---
-extern int screen_rows;      // text rows of the terminal
-extern int command_row;      // row of the command line, screen_rows - 1
-extern int last_file_row;    // last row available to the file area
-extern int last_listed_row;  // last row that shows an entry (2 when none)
-extern int cursor_col;       // cursor column, 1..79
-extern int cursor_row;       // cursor row
-extern int saved_col;        // position remembered by CURSORHOME and CURSORFLIP
-extern int saved_row;
-extern int insert_mode;                       // 1 insert, 0 overstrike
-extern char reserved_text[2][RESERVED_SIZE];  // texts of the RESERVED1 and RESERVED2 lines
-extern int reserved_count;                    // reserved lines in use, 0..2
-extern const char* status_notice;  // shown on the status line instead, until the first key
+// --- Scalars: X(type, name, value at load, value at start-up) ---
+#define ZENLO_SCALARS(X) \
+  /* Directory list */ \
+  X(int, file_count, 0, KEEP)          /* valid entries in file_table */ \
+  X(int, status_file_count, 0, KEEP)   /* "Files" on the status line: file_count at the end of the last scan */ \
+  X(uint64_t, total_size, 0, KEEP)     /* sum of the sizes of the listed entries that have not vanished */ \
+  X(int, scan_status, 0, KEEP)         /* result of the last change of directory: 0 = success */ \
+  X(DirIdentity, current_dir_identity, DirIdentity{}, KEEP) /* what current_dir named when set */ \
+  X(EntryCompare, sort_compare, nullptr, KEEP) /* comparison of the last sort; nullptr = scan order */ \
+  X(int, sort_by_name_next, 1, KEEP)   /* next SNAMEEXT sorts by name (1) or by extension (0) */ \
+  X(int, top_line, 0, KEEP)            /* index of the entry shown on the first file row */ \
+  /* Screen and cursor */ \
+  X(int, screen_rows, 0, KEEP)         /* text rows of the terminal */ \
+  X(int, command_row, 0, KEEP)         /* row of the command line, screen_rows - 1 */ \
+  X(int, last_file_row, 0, KEEP)       /* last row available to the file area */ \
+  X(int, last_listed_row, 0, KEEP)     /* last row that shows an entry (2 when none) */ \
+  X(int, cursor_col, 0, KEEP)          /* cursor column, 1..79 */ \
+  X(int, cursor_row, 0, KEEP)          /* cursor row */ \
+  X(int, saved_col, 0, KEEP)           /* position remembered by CURSORHOME and CURSORFLIP */ \
+  X(int, saved_row, 0, KEEP) \
+  X(int, insert_mode, 0, KEEP)         /* 1 insert, 0 overstrike */ \
+  X(int, reserved_count, 0, 0)         /* reserved lines in use, 0..2 */ \
+  X(const char*, status_notice, nullptr, KEEP) /* shown on the status line instead, until the first key */ \
+  /* Colours: 0..15, + BLINK */ \
+  X(int, color_arrow, 0, MAGENTA)      /* ARROW: the "====>" arrow */ \
+  X(int, color_cmdline, 0, WHITE)      /* CMDLINE: the command-line text */ \
+  X(int, color_cursormode, 0, LIGHTBLUE) /* CURSORMODE: the Insert/Overstrike indicator */ \
+  X(int, color_filearea, 0, YELLOW)    /* FILEAREA: the display lines */ \
+  X(int, color_header, 0, WHITE)       /* HEADER: path and title on row 1 */ \
+  X(int, color_reserved, 0, GREEN)     /* RESERVED: column titles and reserved lines */ \
+  X(int, color_status, 0, RED)         /* STATUS: the status text */ \
+  X(int, color_working, 0, WHITE + BLINK) /* WORKING: the WORKING indicator */ \
+  /* Keyboard, commands and switches */ \
+  X(KeyCode, current_key, 0, KEEP)     /* the key being dispatched */ \
+  X(int, retrieve_index, 0, 0)         /* ring slot that the next RETRIEVE shows */ \
+  X(int, quit_requested, 0, 0)         /* QUIT was given; the key loop ends */ \
+  X(int, translate_on, 0, 0)           /* TRANSLATE: file names shown in lower case */ \
+  X(int, global_on, 0, 0)              /* GLOBAL: prefix commands looked for in the whole list */ \
+  X(int, int2e_on, 0, 0)               /* INT2E: host commands go to the resident shell */ \
+  X(int, keyboard101_on, 0, 0)         /* KEYBOARD101: Ctrl-C is a key, not the break request */ \
+  X(int, hidden_on, 0, 0)              /* HIDDEN: names that begin with a dot are listed too */ \
+  X(int, slashoption_on, 0, 1)         /* SLASHOPTION: the /D /N /E /T codes of prefix commands */ \
+  /* Command result flags */ \
+  X(int, screen_dirty, 0, KEEP)        /* repaint the whole screen after the command */ \
+  X(int, pause_pending, 0, KEEP)       /* text was written on the plain screen; wait for a key first */ \
+  X(int, area_dirty, 0, KEEP)          /* repaint the file area after the command */ \
+  X(int, list_moved, 0, KEEP)          /* the command line moved or rebuilt the list */
+// clang-format on
 
-// --- Colours: 0..15, +128 to blink ---
-extern int color_arrow;       // ARROW: the "====>" arrow
-extern int color_cmdline;     // CMDLINE: the command-line text
-extern int color_cursormode;  // CURSORMODE: the Insert/Overstrike indicator
-extern int color_filearea;    // FILEAREA: the display lines
-extern int color_header;      // HEADER: path and title on row 1
-extern int color_reserved;    // RESERVED: column titles and reserved lines
-extern int color_status;      // STATUS: the status text
-extern int color_working;     // WORKING: the WORKING indicator
+#define ZENLO_DECLARE_TEXT(name, extent) extern char name extent;
+ZENLO_TEXTS(ZENLO_DECLARE_TEXT)
+#undef ZENLO_DECLARE_TEXT
 
-// --- Keyboard, commands and switches ---
-extern KeyBinding key_bindings[KEY_CODES];         // function and argument text of each key code
-extern KeyCode current_key;                        // the key being dispatched
-extern char retrieve_ring[RING_SLOTS][RING_SIZE];  // last executed command lines, newest first
-extern int retrieve_index;                         // ring slot that the next RETRIEVE shows
-extern char last_prefix[PREFIX_SIZE];              // the last prefix command, repeated by "="
-extern int quit_requested;                         // QUIT was given; the key loop ends
-extern int translate_on;                           // TRANSLATE: file names shown in lower case
-extern int global_on;       // GLOBAL: prefix commands looked for in the whole list
-extern int int2e_on;        // INT2E: host commands go to the resident shell
-extern int keyboard101_on;  // KEYBOARD101: Ctrl-C is a key, not the break request
-extern int hidden_on;       // HIDDEN: names that begin with a dot are listed too
-extern int slashoption_on;  // SLASHOPTION: the /D /N /E /T codes of prefix commands
-
-// --- Command result flags ---
-extern int screen_dirty;   // repaint the whole screen after the command
-extern int pause_pending;  // text was written on the plain screen; wait for a key first
-extern int area_dirty;     // repaint the file area after the command
-extern int list_moved;     // the command line moved or rebuilt the list
+#define ZENLO_DECLARE_SCALAR(type, name, load, start) extern type name;
+ZENLO_SCALARS(ZENLO_DECLARE_SCALAR)
+#undef ZENLO_DECLARE_SCALAR
 
 // Restores every variable above to its value at program load (all zero or
 // empty, sort_by_name_next 1), releasing any argument texts of bindings.
 void reset_globals();
+
+// Gives every scalar its value at start-up, as the last column of the list
+// says; those marked KEEP stay as they are.
+void set_start_values();

@@ -72,31 +72,14 @@ void init_defaults() {
   init_key_bindings();
   CURSORHOME();
 
+  // The switches, the colours and the counts of the reserved lines and the
+  // ring, from the start-up column of the list in core/globals.h.
+  set_start_values();
   last_prefix[0] = '\0';
-  int2e_on = 0;
-  global_on = 0;
-  translate_on = 0;
-  keyboard101_on = 0;
-  hidden_on = 0;
-  quit_requested = 0;
-  slashoption_on = 1;
-
   reserved_text[0][0] = '\0';
   reserved_text[1][0] = '\0';
-  reserved_count = 0;
-  lay_out_screen();
-
-  retrieve_index = 0;
   for (char* slot : retrieve_ring) slot[0] = '\0';
-
-  color_arrow = 5;
-  color_cmdline = 15;
-  color_cursormode = 9;
-  color_filearea = 14;
-  color_header = 15;
-  color_reserved = 2;
-  color_status = 4;
-  color_working = 143;
+  lay_out_screen();
 }
 
 std::string join_program_words(int argc, char** argv) {

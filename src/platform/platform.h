@@ -6,28 +6,9 @@
 
 #include <cstddef>
 
-enum CursorShape { CURSOR_HIDDEN = 0, CURSOR_BLOCK = 1, CURSOR_NORMAL = 2 };
+#include "core/colors.h"
 
-// Colour numbers (the DOS ones).
-enum ColorNumber {
-  BLACK = 0,
-  BLUE = 1,
-  GREEN = 2,
-  CYAN = 3,
-  RED = 4,
-  MAGENTA = 5,
-  BROWN = 6,
-  LIGHTGRAY = 7,
-  DARKGRAY = 8,
-  LIGHTBLUE = 9,
-  LIGHTGREEN = 10,
-  LIGHTCYAN = 11,
-  LIGHTRED = 12,
-  LIGHTMAGENTA = 13,
-  YELLOW = 14,
-  WHITE = 15,
-  BLINK = 128
-};
+enum CursorShape { CURSOR_HIDDEN = 0, CURSOR_BLOCK = 1, CURSOR_NORMAL = 2 };
 
 // How the full screen shows a byte: printable ASCII as itself, any other
 // byte as '?', so that no text can send the terminal a control sequence.
