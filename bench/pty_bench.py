@@ -7,7 +7,7 @@ time to the last byte of its output and the bytes written; also the peak
 resident memory, and the instructions of start + first paint + quit when
 valgrind is installed. Medians over the runs, [min-max] beside them.
 
-    python3 bench/pty_bench.py [--runs 7] [--files 512] [--profile FILE] [BINARY]
+    python3 bench/pty_bench.py [--runs 7] [--files 512] [--pattern P] [--profile FILE] [BINARY]
 
 BINARY defaults to build-rel/zenlo (a Release build:
 cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release && cmake --build build-rel).
@@ -180,12 +180,14 @@ def main():
     ap.add_argument('binary', nargs='?', default='build-rel/zenlo')
     ap.add_argument('--runs', type=int, default=7)
     ap.add_argument('--files', type=int, default=512)
+    ap.add_argument('--pattern', help='the file specification to start with (e.g. NONE.*)')
     ap.add_argument('--settle', type=float, default=0.2, help='quiet time that ends a burst, s')
     ap.add_argument('--limit', type=float, default=10, help='longest wait for one step, s')
     ap.add_argument('--no-valgrind', action='store_true')
     ap.add_argument('--profile', metavar='FILE', help='keep the callgrind profile in FILE')
     args = ap.parse_args()
     binary = os.path.abspath(args.binary)
+    argv = [binary] + ([args.pattern] if args.pattern else [])
     if not os.access(binary, os.X_OK):
         sys.exit('%s: not an executable; build Release first' % binary)
     tmp = tempfile.mkdtemp(prefix='zenlo-bench.')
@@ -193,11 +195,11 @@ def main():
         fixture, home = os.path.join(tmp, 'files'), os.path.join(tmp, 'home')
         make_fixture(fixture, args.files)
         os.mkdir(home)
-        one_run([binary], fixture, home, args.settle, args.limit)   # warm-up
-        runs = [one_run([binary], fixture, home, args.settle, args.limit)
+        one_run(argv, fixture, home, args.settle, args.limit)   # warm-up
+        runs = [one_run(argv, fixture, home, args.settle, args.limit)
                 for _ in range(args.runs)]
         print('%s, %d files + 4 directories, %dx%d, %d runs: median [min-max]\n'
-              % (binary, args.files, COLS, ROWS, args.runs))
+              % (' '.join(argv), args.files, COLS, ROWS, args.runs))
         for key, title, fmt in (('paint_ms', 'first paint ms', '%.1f'),
                                 ('paint_b', 'first paint bytes', '%d'),
                                 ('pgdn_ms', 'PgDn ms', '%.1f'), ('pgdn_b', 'PgDn bytes', '%d'),
@@ -208,7 +210,7 @@ def main():
             print(('%-18s ' + fmt + ' [' + fmt + '-' + fmt + ']')
                   % (title, statistics.median(values), min(values), max(values)))
         if shutil.which('valgrind') and not args.no_valgrind:
-            count = instructions([binary], fixture, home, args.limit, args.profile)
+            count = instructions(argv, fixture, home, args.limit, args.profile)
             print('%-18s %s' % ('instructions', '{:,}'.format(count) if count else '-'))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -433,6 +434,37 @@ TEST_F(DirlistTest, AnEntryThatCannotBeReadAfterTheSearchNamedIt) {
   EXPECT_NE(std::string(line_table[flees]).find("** Discarded, Renamed or Relocated **"),
             std::string::npos)
       << line_table[flees];
+}
+
+// A directory of many names that the pattern does not match is scanned
+// without reading the data of each: only directories, links (which may lead
+// to one) and matching names are looked at, where the search tells the kind.
+TEST_F(DirlistTest, NamesThatCannotBeListedAreNotLookedAt) {
+  dir.make_file("KEEP.TXT", 1);
+  dir.make_file("SKIP.DAT", 2);
+  dir.make_dir("SUB");
+  ASSERT_EQ(symlink("SUB", dir.file("LINK").c_str()), 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  apply_spec("*.TXT");
+  vfs.looked_at.clear();
+  scan_directory();
+
+  auto found = listed();
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : found) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"..", "KEEP.TXT", "LINK", "SUB"}));
+  for (const char* name : {"KEEP.TXT", "LINK", "SUB"}) EXPECT_EQ(vfs.looked_at.count(name), 1u);
+
+  bool kind_told = false;
+  if (DIR* d = opendir(".")) {
+    while (dirent* e = readdir(d)) {
+      if (std::string(e->d_name) == "SKIP.DAT") kind_told = e->d_type != DT_UNKNOWN;
+    }
+    closedir(d);
+  }
+  if (kind_told) {
+    EXPECT_EQ(vfs.looked_at.count("SKIP.DAT"), 0u);
+  }
 }
 
 TEST_F(DirlistTest, RefreshFindsTheExactNameInTheListedDirectory) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -195,15 +196,28 @@ void scan_directory() {
   // The root's ".." is the root itself; it is not listed there.
   struct stat self;
   struct stat parent;
-  const bool at_root = files.entry_data(dir, ".", true, &self) &&
-                       files.entry_data(dir, "..", true, &parent) && self.st_dev == parent.st_dev &&
-                       self.st_ino == parent.st_ino;
+  const bool have_self = files.entry_data(dir, ".", true, &self);
+  const bool at_root = have_self && files.entry_data(dir, "..", true, &parent) &&
+                       self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
 
-  char listed[NAME_SIZE + 1];
+  // Room for about as many entries as the directory's size suggests, so
+  // that the table is not copied as it grows; room never written to costs
+  // no memory.
+  if (have_self && self.st_size > 0) {
+    file_table.reserve(static_cast<size_t>(std::min<off_t>(self.st_size / 16, 1 << 20)));
+  }
+
   FileEntry entry{};
+  auto name_matches = [&entry] {
+    char listed[NAME_SIZE + 1];
+    listed_name(entry, listed, sizeof listed);
+    upper_case(listed);
+    return match_file_name(listed, file_pattern);
+  };
   for (;;) {
     int error = 0;
-    const char* name = files.next_name(dir, &error);
+    unsigned char type = DT_UNKNOWN;
+    const char* name = files.next_name(dir, &error, &type);
     if (name == nullptr) {
       // A directory that fails part way shows what was read, with the bell.
       if (error != 0) platform().bell();
@@ -211,15 +225,16 @@ void scan_directory() {
     }
     if (strcmp(name, ".") == 0) continue;
     if (strcmp(name, "..") == 0 && at_root) continue;
+    copy_text(entry.name, name, sizeof entry.name);
 
+    // Only directories are listed whatever their name; an entry the search
+    // reports as neither a directory nor a link (which may lead to one) is
+    // matched before its data is read, and most often needs none.
+    const bool known_plain = type != DT_UNKNOWN && type != DT_DIR && type != DT_LNK;
+    if (known_plain && !name_matches()) continue;
     if (!read_entry_data(dir, name, &entry)) continue;  // gone since the search listed it
     if (entry.attribute & unlisted_bits()) continue;
-    copy_text(entry.name, name, sizeof entry.name);
-    if (!(entry.attribute & ATTR_DIRECTORY)) {
-      listed_name(entry, listed, sizeof listed);
-      upper_case(listed);
-      if (!match_file_name(listed, file_pattern)) continue;
-    }
+    if (!(entry.attribute & ATTR_DIRECTORY) && !known_plain && !name_matches()) continue;
     total_size += entry.size;
     file_table.push_back(entry);
   }

@@ -26,10 +26,11 @@ DIR* FileSystem::open_directory(const char* path) {
   return dir;
 }
 
-const char* FileSystem::next_name(DIR* dir, int* error) {
+const char* FileSystem::next_name(DIR* dir, int* error, unsigned char* type) {
   errno = 0;
   const struct dirent* found = readdir(dir);
   *error = found == nullptr ? errno : 0;
+  *type = found != nullptr ? found->d_type : static_cast<unsigned char>(DT_UNKNOWN);
   return found != nullptr ? found->d_name : nullptr;
 }
 

@@ -16,8 +16,9 @@ class FileSystem {
   // --- The directory search.
   virtual DIR* open_directory(const char* path);  // nullptr with errno set
   // The next name of the search, or nullptr at its end; *error is then the
-  // errno of a read that failed, or 0.
-  virtual const char* next_name(DIR* dir, int* error);
+  // errno of a read that failed, or 0. *type is the kind of entry the search
+  // reports (a DT_ value of dirent.h), DT_UNKNOWN where it tells none.
+  virtual const char* next_name(DIR* dir, int* error, unsigned char* type);
   virtual void close_directory(DIR* dir);
   // The data of name in the searched directory, following a symbolic link
   // when follow; false (errno set) when it cannot be read.

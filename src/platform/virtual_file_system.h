@@ -14,4 +14,6 @@ class VirtualFileSystem : public FileSystem {
   // Names whose data cannot be read (ENOENT), as if each had vanished
   // between the directory search's listing of it and the look at it.
   std::set<std::string> vanishing;
+  // Every name whose data was asked for.
+  std::set<std::string> looked_at;
 };
