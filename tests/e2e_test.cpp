@@ -444,6 +444,33 @@ TEST(EndToEnd, ThePauseEndsOnAWholePasteOrCtrlC) {
   }
 }
 
+// After the list moved up, the cursor can stand on a row below its end;
+// what is typed there, and ESCAPE, leave the row blank.
+TEST(EndToEnd, RowsBelowTheListStayBlank) {
+  TempDir dir;
+  for (const char* name : {"A1.TXT", "A2.TXT", "A3.TXT", "A4.TXT", "A5.TXT"}) dir.make_file(name);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("4");
+  for (int i = 0; i < 5; ++i) term.send_key("DOWN");
+  term.send("\r");
+  // Two of the six lines are left on the screen (the status keeps its old
+  // line number on this path).
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(5) == pad("", 80); }, "the list moved"));
+  term.settle(100);
+  ASSERT_EQ(term.cursor_row(), 7) << term.screen_dump();
+  term.send("touch typed-below");
+  term.send_key("ESCAPE");
+  term.settle(300);
+  for (int row = 5; row <= 23; ++row) {
+    EXPECT_EQ(term.row_text(row), pad("", 80)) << term.screen_dump();
+  }
+  term.send("\r");
+  term.settle(300);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("typed-below")));
+  EXPECT_EQ(row_with(term, "--- Press any key"), 0) << term.screen_dump();
+}
+
 TEST(EndToEnd, PrefixCommandsOnRealFiles) {
   TempDir dir;
   write_file(dir.file("keep.txt"), "kept\n");
