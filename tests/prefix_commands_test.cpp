@@ -1,6 +1,7 @@
 #include "commands/prefix_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -511,6 +512,65 @@ TEST_P(HostileNameTest, CopiesExactlyThatFile) {
   EXPECT_EQ(vp->commands_run.size(), 2u);
 }
 
+// Every way of typing a command onto the line, through the editing keys,
+// with INT2E OFF and ON: the command reaches exactly its own file, and
+// nothing else appears or changes.
+TEST_P(HostileNameTest, EveryTypedFormReachesOnlyItsFile) {
+  const std::string name = GetParam();
+  // /N/E of a name without a dot is the name and a dot: a file that is not
+  // there, so nothing may be copied at all.
+  const bool dotted = name.find('.') != std::string::npos;
+  const std::string copy = dotted ? name : name + ".";
+  struct Form {
+    const char* what;
+    bool insert;
+    const char* typed;
+    int delete_at;  // column of one DELETE afterwards, 0 for none
+    std::string copied;
+  } forms[] = {
+      {"insert mode", true, "cp / dest/", 0, name},
+      {"DELETE far right", false, "cp / dest/", 75, name},
+      {"single quotes", false, "cp '/' dest/", 0, name},
+      {"double quotes", false, "cp \"/\" dest/", 0, name},
+      {"backslash", false, "cp / dest\\/", 0, name},
+      {"codes behind a path", false, "cp / dest/\"/NE\"", 0, copy},
+      {"codes in quotes", false, "cp /D'/NE' dest/", 0, dotted ? name : ""},
+      {"a path beside", false, "cp / dest/ 2>/dev/null", 0, name},
+  };
+  for (int resident : {0, 1}) {
+    for (const Form& form : forms) {
+      SCOPED_TRACE(std::string(form.what) + (resident ? ", INT2E ON" : ", INT2E OFF"));
+      TempDir here;
+      write_file(here.file(name), "target\n");
+      write_file(here.file("other"), "decoy\n");
+      ASSERT_EQ(mkdir(here.file("dest").c_str(), 0700), 0);
+      list(here.path());
+      int2e_on = resident;
+      slashoption_on = 1;
+      vp->commands_run.clear();
+      insert_mode = form.insert ? 1 : 0;
+      cursor_row = 3 + index_of(name) - top_line;
+      cursor_col = 1;
+      for (const char* p = form.typed; *p != '\0'; ++p) type_char(static_cast<unsigned char>(*p));
+      if (form.delete_at != 0) {
+        cursor_col = form.delete_at;
+        DELETE();
+      }
+      process_prefix_commands();
+      EXPECT_EQ(vp->commands_run.size(), 1u);
+      std::set<std::string> copied;
+      if (!form.copied.empty()) copied.insert(form.copied);
+      EXPECT_EQ(names_in(here.file("dest")), copied) << vp->plain;
+      if (!form.copied.empty()) {
+        EXPECT_EQ(read_file(here.file("dest/" + form.copied)), "target\n");
+      }
+      EXPECT_EQ(names_in(here.path()), (std::set<std::string>{name, "other", "dest"}));
+      EXPECT_EQ(read_file(here.file("other")), "decoy\n");
+      vp->plain.clear();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
                          ::testing::Values("my file", "it's", "say \"hi\"", "$(touch PWNED)",
                                            "`touch PWNED`", "a;touch PWNED", "a&touch PWNED",
@@ -518,7 +578,8 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
                                            "esc\x1b[31m",
                                            "Gr\xc3\xbc\xc3\x9f"
                                            "e.txt",
-                                           "bad\xff\xfe", "report 1.final draft"));
+                                           "bad\xff\xfe", "report 1.final draft", "~user",
+                                           "a;touch PWNED;.txt", "q'\"`$(touch PWNED)`\\"));
 
 // --- EXEC and EXEC/ZENLO.
 
