@@ -117,7 +117,6 @@ TEST(EndToEnd, OptionsAndRefusals) {
       {"--version", {"--version"}, false, 25, BANNER_TEXT, 0},
       {"--version without a terminal", {"--version"}, true, 25, BANNER_TEXT, 0},
       {"not a terminal", {}, true, 25, "zenlo: standard input and output must be a terminal", 1},
-      {"four rows", {}, false, 4, "zenlo: ", 1},
       {"unknown terminal",
        {},
        false,
@@ -164,6 +163,23 @@ TEST(EndToEnd, ADirectoryArgumentListsThatDirectory) {
   ASSERT_TRUE(term.wait_for([&] { return term.row_text(3).find("passwd") != std::string::npos; },
                             "passwd, found in the list"))
       << term.screen_dump();
+  term.send(key_bytes("F3"));
+  EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// A wider terminal gives the long name and the header the room they lack.
+TEST(EndToEnd, AWideTerminalShowsASixtyCharacterNameWhole) {
+  TempDir dir;
+  const std::string name = std::string(50, 'w') + "_tail.text";
+  dir.make_file(name, 1);
+  PtyOptions options = in_dir(dir, 30);
+  options.cols = 132;
+  PtyTerminal term(options);
+  ASSERT_TRUE(wait_for_list(term));
+  const int row = row_with(term, "_tail");
+  ASSERT_GE(row, 3) << term.screen_dump();
+  EXPECT_EQ(term.row_text(row).substr(59, 61), name + " ") << term.screen_dump();
+  EXPECT_EQ(term.row_text(1).substr(110, 10), " ZENLO 2.0");
   term.send(key_bytes("F3"));
   EXPECT_EQ(term.wait_exit(), 0);
 }

@@ -259,7 +259,8 @@ void master_done(int& master) {
 TEST(TerminalOpen, RefusesWhatItCannotDriveAndRestoresTheMode) {
   const OpenCase cases[] = {
       {"xterm-256color", 25, false, "standard input and output must be a terminal"},
-      {"xterm-256color", 4, true, "the terminal has fewer than 5 rows"},
+      // Too few rows is no refusal: Zenlo says so on the screen.
+      {"xterm-256color", 4, true, ""},
       {"no-such-terminal", 25, true, "unknown terminal type 'no-such-terminal'"},
       {"xterm-256color", 5, true, ""},
   };

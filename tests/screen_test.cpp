@@ -165,11 +165,17 @@ TEST_F(ScreenTest, LongPathIsCutBesideTheTitle) {
   // The longest directory the system can hand back, and a long pattern.
   std::string dir = "/" + std::string(PATH_SIZE - 3, 'd') + "/";
   copy(current_dir, dir);
-  copy(file_pattern, std::string(PATTERN_SIZE - 1, 'P'));
+  const std::string pattern(PATTERN_SIZE - 1, 'P');
+  copy(file_pattern, pattern);
   paint_header();
-
-  expect_row(1, ("Path = " + dir).substr(0, 58) + " ZENLO 2.0 for Linux  ");
+  // Its end is shown, behind a mark that something was left out.
+  expect_row(1, "Path = ..." + pattern.substr(pattern.size() - 48) + " ZENLO 2.0 for Linux  ");
   expect_color(1, 1, 80, WHITE);
+
+  copy(current_dir, "/" + std::string(200, 'd') + "/project/");
+  copy(file_pattern, "*.c");
+  paint_header();
+  expect_row(1, "Path = ..." + std::string(36, 'd') + "/project/*.c ZENLO 2.0 for Linux  ");
 }
 
 TEST_F(ScreenTest, PathShorterThanTheHeaderIsPaddedOverOldText) {
@@ -291,9 +297,12 @@ TEST_F(ScreenTest, NewSizeRelaysTheScreen) {
     EXPECT_EQ(screen_rows, rows);
     EXPECT_EQ(command_row, rows - 1);
     EXPECT_EQ(last_file_row, c.last_file_row);
-    EXPECT_EQ(last_listed_row, c.last_file_row);
     EXPECT_EQ(vp->screen_clears, 1);
+    if (c.to < 5) {
+      EXPECT_EQ(vp->row_text(1), padded(TOO_SMALL_TEXT, 80));
+    }
     if (c.to >= 5) {
+      EXPECT_EQ(last_listed_row, c.last_file_row);
       EXPECT_EQ(vp->row_text(rows - 1).substr(0, 5), "====>") << vp->screen_dump();
       EXPECT_EQ(vp->row_text(rows).substr(0, 10), "Overstrike");
     }

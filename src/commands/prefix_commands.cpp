@@ -20,7 +20,7 @@
 namespace {
 
 // The longest text a display line can hold; copies into a line stop here.
-constexpr int LINE_MAX_CHARS = LINE_SIZE - 1;
+constexpr int LINE_MAX_CHARS = LINE_LENGTH + 1;
 
 bool is_vanished(const FileEntry& entry) { return entry.size == VANISHED_SIZE; }
 

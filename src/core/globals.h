@@ -87,7 +87,9 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, sort_by_name_next, 1, KEEP)   /* next SNAMEEXT sorts by name (1) or by extension (0) */ \
   X(int, top_line, 0, KEEP)            /* index of the entry shown on the first file row */ \
   /* Screen and cursor */ \
-  X(int, screen_rows, 0, KEEP)         /* text rows of the terminal */ \
+  X(int, screen_rows, 0, KEEP)         /* text rows of the terminal (at least 5) */ \
+  X(int, screen_cols, 0, KEEP)         /* columns of the terminal; the layout takes 80 or more */ \
+  X(int, screen_too_small, 0, KEEP)    /* fewer than 5 rows: only a line saying so is shown */ \
   X(int, command_row, 0, KEEP)         /* row of the command line, screen_rows - 1 */ \
   X(int, last_file_row, 0, KEEP)       /* last row available to the file area */ \
   X(int, last_listed_row, 0, KEEP)     /* last row that shows an entry (2 when none) */ \

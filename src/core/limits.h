@@ -5,8 +5,9 @@
 #include <climits>
 #include <cstddef>
 
-constexpr int LINE_SIZE = 81;           // a display line: 80 characters + NUL
-constexpr int LINE_LENGTH = 79;         // a display line as built; its last column
+constexpr int LINE_LENGTH = 79;  // a display line as built, in cells; its last column
+// A display line's bytes: 80 cells (79 and one inserted) of at most 4 bytes, NUL.
+constexpr int LINE_SIZE = 4 * (LINE_LENGTH + 1) + 1;
 constexpr int COMMAND_LINE_SIZE = 112;  // command_line buffer
 constexpr int PROFILE_PIECE = 109;      // characters read from a profile line at once
 constexpr int COMMAND_COL = 7;          // first column of the command-line text

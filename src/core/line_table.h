@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/limits.h"
@@ -21,7 +22,7 @@ class LineTable {
   bool* typed(int index);
 
   // True when the line has been read (and so may hold typed text).
-  bool built(int index) const { return built_[static_cast<size_t>(index)] != 0; }
+  bool built(int index) const { return lines_[static_cast<size_t>(index)] != nullptr; }
 
   // count lines, none formatted yet.
   void reset(int count);
@@ -35,8 +36,8 @@ class LineTable {
   };
   Line& build(int index);
 
-  std::vector<Line> lines_;
-  std::vector<uint8_t> built_;
+  // Only lines that were read take memory: the rows shown and edited.
+  std::vector<std::unique_ptr<Line>> lines_;
 };
 
 // line_typed[i] is line_table.typed(i).

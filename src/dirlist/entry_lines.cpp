@@ -1,11 +1,14 @@
 #include "dirlist/entry_lines.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/globals.h"
 #include "dirlist/file_spec.h"
+#include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 // A month field of 0 or 13..15 cannot come from a real date but fits the
@@ -19,17 +22,109 @@ namespace {
 
 constexpr char DIR_FIELD[] = "  <DIR>    ";
 constexpr char VANISHED_TEXT[] = " ** Discarded, Renamed or Relocated **";
-constexpr int NAME_END = 19;       // the name part ends in column 19
-constexpr int EXTENSION_END = 23;  // the extension ends in column 23
+constexpr int NAME_CELLS = 9;       // the name part: columns 11..19
+constexpr int EXTENSION_CELLS = 4;  // the extension: columns 20..23
 constexpr int LONG_NAME_COLUMN = 60;
 
-// Room for the longest line before it is cut to 79 columns.
-constexpr int WORK_SIZE = 2 * NAME_SIZE + 128;
+void lower_unless_directory(std::string* text, const FileEntry& entry) {
+  if (translate_on && !(entry.attribute & ATTR_DIRECTORY)) lower_case(text->data());
+}
 
-void append(char* line, const char* text) { strncat(line, text, WORK_SIZE - 1 - strlen(line)); }
+// A display line as it is built, measured in cells.
+struct LineBuilder {
+  std::string text;
+  int cells = 0;
 
-void lower_unless_directory(char* text, const FileEntry& entry) {
-  if (translate_on && !(entry.attribute & ATTR_DIRECTORY)) lower_case(text);
+  void add(const char* piece) {
+    text += piece;
+    cells += text_cells(piece);
+  }
+  // piece in exactly width cells: cut (a wide character across the end
+  // shown as '?') or padded with blanks.
+  void add_field(const char* piece, int width) {
+    const std::string shown = fit_cells(piece, width);
+    add(shown.c_str());
+    pad_to(cells + width - text_cells(shown.c_str()));
+  }
+  // Blanks to column, or trailing blanks taken back to it.
+  void pad_to(int column) {
+    while (cells > column && !text.empty() && text.back() == ' ') {
+      text.pop_back();
+      --cells;
+    }
+    if (cells >= column) return;
+    text.append(static_cast<size_t>(column - cells), ' ');
+    cells = column;
+  }
+  int cells_before_blanks() const {
+    size_t blanks = 0;
+    while (blanks < text.size() && text[text.size() - 1 - blanks] == ' ') ++blanks;
+    return cells - static_cast<int>(blanks);
+  }
+};
+
+// The line of entry index up to where its long name would stand; the long
+// name, when the name or the extension does not fit its field, and the
+// 0-based column it starts in.
+LineBuilder entry_fields(int index, std::string* long_name, int* long_column) {
+  const FileEntry& entry = file_table[index];
+  LineBuilder line;
+  line.add("          ");
+  long_name->clear();
+  *long_column = -1;
+  char listed[NAME_SIZE + 1];
+  listed_name(entry, listed, sizeof listed);
+
+  bool is_long = false;
+  if (strcmp(listed, "..") == 0) {
+    line.add("..");
+  } else {
+    char* dot = strchr(listed, '.');
+    const char* extension = "";
+    if (dot != nullptr) {
+      *dot = '\0';
+      extension = dot + 1;
+    }
+    is_long = text_cells(listed) > NAME_CELLS - 1 || text_cells(extension) > EXTENSION_CELLS - 1;
+    std::string name_part = listed;
+    std::string extension_part = extension;
+    lower_unless_directory(&name_part, entry);
+    lower_unless_directory(&extension_part, entry);
+    line.add_field(name_part.c_str(), NAME_CELLS);
+    line.add_field(extension_part.c_str(), EXTENSION_CELLS);
+  }
+  line.pad_to(NAME_CELLS + EXTENSION_CELLS + 10);
+
+  if (entry.size == VANISHED_SIZE) {
+    line.add(VANISHED_TEXT);
+  } else {
+    if (entry.attribute & ATTR_DIRECTORY) {
+      line.add(DIR_FIELD);
+    } else {
+      // A blank and the digits, right-aligned together in eight columns;
+      // a longer number widens the field.
+      char digits[24];
+      char field[32];
+      snprintf(digits, sizeof digits, " %" PRIu64, entry.size);
+      snprintf(field, sizeof field, "%8s   ", digits);
+      line.add(field);
+    }
+    char text[16];
+    format_date_text(text, entry.date);
+    line.add(text);
+    format_time_text(text, entry.time);
+    line.add(text);
+  }
+
+  if (is_long) {
+    // The whole name again, so that long names that start alike can be told
+    // apart. It keeps one blank clear of what stands before it, which a very
+    // large size pushes beyond column 59.
+    *long_name = entry.name;
+    lower_unless_directory(long_name, entry);
+    *long_column = std::max(LONG_NAME_COLUMN - 1, line.cells_before_blanks() + 1);
+  }
+  return line;
 }
 
 }  // namespace
@@ -49,69 +144,22 @@ void format_time_text(char* dest, uint16_t time) {
 }
 
 void format_entry_line(char* dest, int index) {
-  const FileEntry& entry = file_table[index];
-  char line[WORK_SIZE] = "          ";
-  char listed[NAME_SIZE + 1];
-  listed_name(entry, listed, sizeof listed);
-
-  bool long_name = false;
-  if (strcmp(listed, "..") == 0) {
-    append(line, "..");
-  } else {
-    char* dot = strchr(listed, '.');
-    const char* extension = "";
-    if (dot != nullptr) {
-      *dot = '\0';
-      extension = dot + 1;
-    }
-    long_name = strlen(listed) > 8 || strlen(extension) > 3;
-    append(line, listed);
-    pad_right(line, NAME_END);
-    append(line, extension);
+  std::string long_name;
+  int long_column;
+  LineBuilder line = entry_fields(index, &long_name, &long_column);
+  if (long_column >= 0 && long_column < LINE_LENGTH) {
+    line.pad_to(long_column);
+    line.add(fit_cells(long_name.c_str(), LINE_LENGTH - long_column).c_str());
   }
-  lower_unless_directory(line, entry);
-  pad_right(line, EXTENSION_END);
+  line.pad_to(LINE_LENGTH);
+  // Cut at column 79 (a very large size can push the time past it); at
+  // most four bytes a cell, so the line always fits.
+  copy_text(dest, fit_cells(line.text.c_str(), LINE_LENGTH).c_str(), LINE_SIZE);
+}
 
-  const bool vanished = entry.size == VANISHED_SIZE;
-  if (vanished) {
-    append(line, VANISHED_TEXT);
-  } else {
-    if (entry.attribute & ATTR_DIRECTORY) {
-      append(line, DIR_FIELD);
-    } else {
-      // A blank and the digits, right-aligned together in eight columns;
-      // a longer number widens the field.
-      char digits[24];
-      char field[32];
-      snprintf(digits, sizeof digits, " %" PRIu64, entry.size);
-      snprintf(field, sizeof field, "%8s   ", digits);
-      append(line, field);
-    }
-    char text[16];
-    format_date_text(text, entry.date);
-    append(line, text);
-    format_time_text(text, entry.time);
-    append(line, text);
-  }
-
-  if (long_name) {
-    // The whole name again, so that long names that start alike can be told
-    // apart. It keeps one blank clear of what stands before it, which a very
-    // large size pushes beyond column 59.
-    char shown[NAME_SIZE];
-    copy_text(shown, entry.name, sizeof shown);
-    lower_unless_directory(shown, entry);
-    size_t used = strlen(line);
-    while (used > 0 && line[used - 1] == ' ') --used;
-    size_t start = LONG_NAME_COLUMN - 1;
-    if (used + 1 > start) start = used + 1;
-    if (start < static_cast<size_t>(LINE_LENGTH)) {
-      pad_right(line, static_cast<int>(start));
-      append(line, shown);
-    }
-  }
-  pad_right(line, LINE_LENGTH);
-  memcpy(dest, line, LINE_LENGTH + 1);
+bool long_name_of(int index, int* column, std::string* text) {
+  entry_fields(index, text, column);
+  return *column >= 0;
 }
 
 void rebuild_line(int index) {

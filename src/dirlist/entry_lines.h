@@ -1,12 +1,18 @@
-// The 79-character display line of each entry.
+// The 79-column display line of each entry.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern const char* const month_names[13];  // [1..12] "Jan".."Dec"; [0] for bad months
 
 // Writes the display line of entry index (room for 80 characters + NUL).
 void format_entry_line(char* dest, int index);
+
+// The long name of entry index as its line shows it from column + 1 (its
+// 0-based column), uncut; false when the line shows none. A terminal wider
+// than the line shows the part that the line cuts off at column 79.
+bool long_name_of(int index, int* column, std::string* text);
 void format_date_text(char* dest, uint16_t date);  // 14 characters
 void format_time_text(char* dest, uint16_t time);  // 11 characters
 

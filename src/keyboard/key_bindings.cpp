@@ -168,7 +168,11 @@ void key_loop() {
     current_key = event.code;
     end_status_notice();
     if (!event.pasted) paste_full = false;
-    if (event.pasted) {
+    if (screen_too_small) {
+      // Only a line saying so is shown until the terminal grows; every key
+      // but the quit key would act on a list that cannot be seen.
+      if (key_bindings[current_key].function == QUIT) QUIT();
+    } else if (event.pasted) {
       // Pasted text is only ever typed, so a paste cannot run a command; it
       // stops at the line's end rather than wrap over what it typed.
       if (current_key > 31 && current_key < 256) {

@@ -44,6 +44,7 @@ class Platform {
   virtual void set_cursor_shape(int shape) = 0;  // CursorShape
   virtual void flush() = 0;                      // make what was drawn visible now
   virtual int screen_height() = 0;               // the terminal's rows
+  virtual int screen_width() = 0;                // the terminal's columns
   virtual void bell() = 0;
 
   // --- The plain screen (the terminal as a teletype, in GREEN). Text is

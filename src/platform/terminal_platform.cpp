@@ -530,13 +530,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
     }
     return fail("unknown terminal type '" + shown + "'");
   }
-  if (LINES < MIN_SCREEN_ROWS) {
-    endwin();
-    delscreen(screen);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
-    return fail("the terminal has fewer than 5 rows");
-  }
-
   std::unique_ptr<TerminalPlatform> tp(new TerminalPlatform());
   Impl& im = *tp->impl_;
   im.screen = screen;
@@ -686,6 +679,8 @@ void TerminalPlatform::flush() {
 }
 
 int TerminalPlatform::screen_height() { return LINES; }
+
+int TerminalPlatform::screen_width() { return COLS; }
 
 void TerminalPlatform::bell() {
   if (impl_->full) {

@@ -45,6 +45,7 @@ class TerminalPlatform : public Platform {
   void set_cursor_shape(int shape) override;
   void flush() override;
   int screen_height() override;
+  int screen_width() override;
   void bell() override;
   void plain_clear() override;
   void plain_write(const char* text) override;

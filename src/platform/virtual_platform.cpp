@@ -101,6 +101,8 @@ void VirtualPlatform::flush() {}
 
 int VirtualPlatform::screen_height() { return rows_; }
 
+int VirtualPlatform::screen_width() { return cols_; }
+
 void VirtualPlatform::bell() { ++bells; }
 
 void VirtualPlatform::plain_clear() {
@@ -138,6 +140,8 @@ int VirtualPlatform::read_byte(int timeout_ms) {
   if (item == EVENT_RESIZE) {
     next_rows_ = input_.front();
     input_.pop_front();
+    next_cols_ = input_.front();
+    input_.pop_front();
     resize_pending_ = true;
     return READ_INTERRUPTED;
   }
@@ -154,6 +158,7 @@ bool VirtualPlatform::take_resize() {
   if (!resize_pending_) return false;
   resize_pending_ = false;
   rows_ = next_rows_;
+  if (next_cols_ > 0) cols_ = next_cols_;
   cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{' ', LIGHTGRAY});
   return true;
 }
@@ -190,9 +195,10 @@ void VirtualPlatform::queue_pause(int ms) {
   input_.push_back(ms);
 }
 
-void VirtualPlatform::queue_resize(int rows) {
+void VirtualPlatform::queue_resize(int rows, int cols) {
   input_.push_back(EVENT_RESIZE);
   input_.push_back(rows);
+  input_.push_back(cols);
 }
 
 char VirtualPlatform::char_at(int col, int row) const {

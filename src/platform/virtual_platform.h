@@ -30,6 +30,7 @@ class VirtualPlatform : public Platform {
   void set_cursor_shape(int shape) override;
   void flush() override;
   int screen_height() override;
+  int screen_width() override;
   void bell() override;
   void plain_clear() override;
   void plain_write(const char* text) override;
@@ -42,8 +43,9 @@ class VirtualPlatform : public Platform {
 
   // Input for the test: bytes as a terminal sends them, and events.
   void type_bytes(const std::string& bytes);
-  void queue_break();           // a SIGINT between the bytes queued so far and later ones
-  void queue_resize(int rows);  // the terminal gets this many rows at that point
+  void queue_break();  // a SIGINT between the bytes queued so far and later ones
+  // The terminal gets this many rows (and columns, unless 0) at that point.
+  void queue_resize(int rows, int cols = 0);
   // No byte for ms milliseconds at that point: a read that waits less times
   // out (and the pause is shorter by its wait), a longer wait outlasts it.
   void queue_pause(int ms);
@@ -88,5 +90,6 @@ class VirtualPlatform : public Platform {
   bool break_pending_ = false;
   bool resize_pending_ = false;
   int next_rows_ = 0;
+  int next_cols_ = 0;
   std::unique_ptr<ResidentShell> resident_;  // started by the first resident command
 };

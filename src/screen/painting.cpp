@@ -3,10 +3,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/globals.h"
+#include "dirlist/entry_lines.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
+#include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 const char TITLE_TEXT[] = " ZENLO 2.0 for Linux  ";
@@ -17,22 +20,46 @@ static_assert(sizeof TITLE_TEXT - 1 == 22, "the title covers columns 59..80");
 static_assert(sizeof COLUMN_TITLES - 1 == 54, "the column titles are 54 characters");
 static_assert(sizeof WORKING_TEXT - 1 == 15, "the indicator covers columns 33..47");
 
+const char TOO_SMALL_TEXT[] = "The terminal is too small: Zenlo needs 5 rows";
+
 namespace {
-constexpr int HEADER_WIDTH = 78;
-constexpr int TITLE_COL = 59;
+constexpr int LAYOUT_WIDTH = 80;
+constexpr int TITLE_WIDTH = 22;
 constexpr int WORKING_COL = 33;
 constexpr int STATUS_COL = 15;
+const char LEFT_OUT_MARK[] = "...";
 
-// Start-up refuses terminals below the minimum; a later resize can still
-// report fewer rows, and the layout is kept whole rather than folded.
-int usable_height() {
-  int rows = platform().screen_height();
-  return rows < MIN_SCREEN_ROWS ? MIN_SCREEN_ROWS : rows;
+// Below the fewest rows the layout is not drawn at all (one line says so),
+// but its geometry is kept whole rather than folded.
+void read_terminal_size() {
+  const int rows = platform().screen_height();
+  screen_too_small = rows < MIN_SCREEN_ROWS;
+  screen_rows = screen_too_small ? MIN_SCREEN_ROWS : rows;
+  screen_cols = platform().screen_width();
+}
+
+// The layout's 80 columns, or the terminal's when it is wider.
+int layout_width() { return screen_cols > LAYOUT_WIDTH ? screen_cols : LAYOUT_WIDTH; }
+
+bool wider_than_layout() { return screen_cols > LAYOUT_WIDTH; }
+
+// On a terminal wider than the layout, the part of a long name that its
+// line cuts at column 79 is shown beyond it: the long name is drawn again,
+// whole, where the line has it. Not on a line with typed text, whose
+// columns the user has moved.
+void paint_long_name_beyond(int index, int row) {
+  int column;
+  std::string name;
+  if (!long_name_of(index, &column, &name) || column >= LINE_LENGTH) return;
+  const bool* typed = line_typed[index];
+  for (int k = 0; k < LINE_SIZE; ++k)
+    if (typed[k]) return;
+  put_text_at(column + 1, row, fit_cells(name.c_str(), screen_cols - column).c_str());
 }
 }  // namespace
 
 void init_screen() {
-  screen_rows = usable_height();
+  read_terminal_size();
   lay_out_screen();
 }
 
@@ -57,15 +84,29 @@ void show_working() {
   platform().flush();
 }
 
+std::string header_path_text(int cells) {
+  const std::string path = std::string(current_dir) + file_pattern;
+  std::string text = "Path = ";
+  const int room = cells - text_cells(text.c_str());
+  if (text_cells(path.c_str()) <= room) {
+    text += path;
+  } else {
+    // The end of the path matters most: the current directory's own name.
+    text += LEFT_OUT_MARK;
+    text += tail_cells(path.c_str(), room - text_cells(LEFT_OUT_MARK));
+  }
+  const int used = text_cells(text.c_str());
+  if (used < cells) text.append(static_cast<size_t>(cells - used), ' ');
+  return text;
+}
+
 void paint_header() {
   platform().set_text_color(color_header);
-  // current_dir can be as long as any path, so the text is built in full
-  // and only then cut to the header's width.
-  static char text[sizeof "Path = " + PATH_SIZE + PATTERN_SIZE];
-  snprintf(text, sizeof text, "Path = %s%s", current_dir, file_pattern);
-  pad_right(text, HEADER_WIDTH);
-  put_text_at(1, 1, text);
-  put_text_at(TITLE_COL, 1, TITLE_TEXT);
+  // The title stands at the right end of the layout; the path has the
+  // columns before it.
+  const int title_col = layout_width() - TITLE_WIDTH + 1;
+  put_text_at(1, 1, header_path_text(title_col - 1).c_str());
+  put_text_at(title_col, 1, TITLE_TEXT);
   platform().set_text_color(color_reserved);
   put_text_at(1, 2, COLUMN_TITLES);
 }
@@ -130,6 +171,10 @@ void paint_file_area() {
     int row = FIRST_FILE_ROW;
     for (int i = top_line; row <= last_file_row && i >= 0 && i < file_count; ++i, ++row) {
       put_text_at(1, row, line_table[i]);
+      if (wider_than_layout()) {
+        paint_long_name_beyond(i, row);
+        platform().clear_to_end_of_row();
+      }
     }
     last_listed_row = row - 1;
     next_row = row;
@@ -144,6 +189,11 @@ void paint_screen() {
   platform().set_text_color(GREEN);
   platform().clear_screen();
   platform().set_cursor_shape(CURSOR_HIDDEN);
+  if (screen_too_small) {
+    platform().set_text_color(color_header);
+    put_text_at(1, 1, TOO_SMALL_TEXT);
+    return;
+  }
   paint_header();
   paint_file_area();
   paint_reserved();
@@ -158,7 +208,7 @@ void on_break() {
 }
 
 void apply_new_size() {
-  screen_rows = usable_height();
+  read_terminal_size();
   lay_out_screen();
   paint_screen();
   CURSORHOME();

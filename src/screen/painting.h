@@ -1,9 +1,16 @@
 // The screen layout and the painting of each area.
 #pragma once
 
-extern const char TITLE_TEXT[];     // 22 characters beginning " ZENLO 2.0"
-extern const char COLUMN_TITLES[];  // row 2
-extern const char WORKING_TEXT[];   // " ** WORKING ** "
+#include <string>
+
+extern const char TITLE_TEXT[];      // 22 characters beginning " ZENLO 2.0"
+extern const char COLUMN_TITLES[];   // row 2
+extern const char WORKING_TEXT[];    // " ** WORKING ** "
+extern const char TOO_SMALL_TEXT[];  // all that a terminal of fewer than 5 rows shows
+
+// "Path = ", the directory and the pattern in exactly cells cells: when the
+// path does not fit, its end, after "..." that marks what was left out.
+std::string header_path_text(int cells);
 
 // Sets screen_rows from the terminal's height and lays the screen out.
 void init_screen();

@@ -1,5 +1,13 @@
 #include "textutil/display_text.h"
 
+#include <langinfo.h>
+#include <strings.h>
+
+#include <clocale>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Length of the valid UTF-8 sequence starting at p and its code point, or 0
@@ -58,4 +66,90 @@ std::string plain_safe_text(const char* text) {
     p += length;
   }
   return shown;
+}
+
+namespace {
+bool utf8_on = false;
+
+bool is_control(char32_t code) {
+  return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+}
+}  // namespace
+
+void init_display_locale() {
+  setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  utf8_on =
+      codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+void set_display_utf8(bool on) { utf8_on = on; }
+
+bool display_utf8() { return utf8_on; }
+
+ShownChar shown_char(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  if (!utf8_on || u[0] < 0x80) {
+    const bool plain = u[0] >= 0x20 && u[0] <= 0x7E;
+    return {1, 1, !plain};
+  }
+  char32_t code = 0;
+  const int length = utf8_sequence(u, &code);
+  if (length == 0) return {1, 1, true};
+  // A character the terminal would not step over by one or two cells (a
+  // control, a combining mark, one unknown to the locale) is shown as '?',
+  // one a byte, like a byte that is no character at all.
+  const int width = is_control(code) ? -1 : wcwidth(static_cast<wchar_t>(code));
+  if (width < 1 || width > 2) return {length, length, true};
+  return {length, width, false};
+}
+
+int text_cells(const char* text) {
+  int cells = 0;
+  for (const char* p = text; *p != '\0';) {
+    const ShownChar c = shown_char(p);
+    cells += c.cells;
+    p += c.bytes;
+  }
+  return cells;
+}
+
+std::string fit_cells(const char* text, int cells) {
+  std::string out;
+  int used = 0;
+  for (const char* p = text; *p != '\0' && used < cells;) {
+    const ShownChar c = shown_char(p);
+    if (c.replaced) {
+      out += *p;  // kept as it is; it is drawn as '?'
+      ++used;
+      ++p;
+      continue;
+    }
+    if (used + c.cells > cells) {
+      out += '?';  // a wide character that would straddle the end
+      ++used;
+      break;
+    }
+    out.append(p, static_cast<size_t>(c.bytes));
+    used += c.cells;
+    p += c.bytes;
+  }
+  return out;
+}
+
+std::string tail_cells(const char* text, int cells) {
+  // The characters from the end backwards, as many as fit whole.
+  std::vector<std::pair<const char*, ShownChar>> chars;
+  for (const char* p = text; *p != '\0';) {
+    const ShownChar c = shown_char(p);
+    chars.emplace_back(p, c);
+    p += c.bytes;
+  }
+  int used = 0;
+  size_t first = chars.size();
+  while (first > 0 && used + chars[first - 1].second.cells <= cells) {
+    --first;
+    used += chars[first].second.cells;
+  }
+  return first < chars.size() ? std::string(chars[first].first) : std::string();
 }
