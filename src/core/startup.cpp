@@ -21,6 +21,7 @@
 #include "core/profile.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "dirlist/working_dir.h"
 #include "keyboard/key_bindings.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
@@ -58,9 +59,10 @@ std::string absolute_path(const std::string& name) {
   return std::string(buffer) + "/" + name;
 }
 
-// The directory Zenlo is in, without the '/' that current_dir ends with.
+// The directory Zenlo is in, without the '/' that current_dir ends with;
+// "" when no path names it.
 std::string chosen_directory() {
-  std::string dir = current_dir;
+  std::string dir = working_dir_path();
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
@@ -156,8 +158,15 @@ int zenlo_main(int argc, char** argv) {
   int status = run_on_terminal(static_cast<int>(words.size()) - 1, words.data(), run_zenlo);
   // Only QUIT hands the directory back; any other end leaves the file alone.
   if (status == 0 && quit_requested != 0 && !choose_dir.empty()) {
+    // The directory may have been renamed or removed from outside since the
+    // last command.
+    std::string dir = chosen_directory();
+    if (dir.empty()) {
+      std::fputs("zenlo: the directory Zenlo is in has no path to hand back\n", stderr);
+      return 1;
+    }
     std::string write_error;
-    if (!write_private_file(choose_dir, chosen_directory() + "\n", &write_error)) {
+    if (!write_private_file(choose_dir, dir + "\n", &write_error)) {
       std::fprintf(stderr, "zenlo: %s\n", plain_safe_text(write_error.c_str()).c_str());
       return 1;
     }

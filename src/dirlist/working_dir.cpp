@@ -91,3 +91,12 @@ bool confirm_working_dir() {
   read_working_dir();
   return false;
 }
+
+std::string working_dir_path() {
+  if (!working_dir_shown() && !read_working_dir()) return "";
+  DirIdentity real;
+  DirIdentity named;
+  if (!identity_of(".", &real) || !identity_of(current_dir, &named) || !same_dir(real, named))
+    return "";
+  return current_dir;
+}

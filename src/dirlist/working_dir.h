@@ -3,6 +3,8 @@
 // header and the / substitutions use current_dir.
 #pragma once
 
+#include <string>
+
 // Takes the process's directory as current_dir and remembers its identity.
 // False when its path cannot be known; current_dir then stays.
 bool read_working_dir();
@@ -22,3 +24,9 @@ bool working_dir_shown();
 // directory the process is really in as current_dir. Returns false then:
 // the caller runs nothing and repaints.
 bool confirm_working_dir();
+
+// The directory the process is in, for handing back to the shell at the
+// end: current_dir after the check above (taking the real directory when it
+// fails), and only while that path names the directory; "" when none does
+// (a removed directory, or one whose path cannot be known).
+std::string working_dir_path();
