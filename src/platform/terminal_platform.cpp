@@ -118,6 +118,7 @@ char plain_restore_text[256];
 size_t plain_restore_length = 0;
 // The line a fatal signal leaves on standard error, by signal number.
 char fatal_messages[NSIG][96];
+size_t fatal_message_lengths[NSIG];
 // A fatal signal from a stack overflow still finds a stack to run on.
 alignas(16) char fatal_stack[64 * 1024];
 
@@ -191,7 +192,7 @@ void raise_default(int sig) {
 void on_fatal(int sig) {
   restore_from_handler(true);
   if (sig > 0 && sig < NSIG)
-    write_all(STDERR_FILENO, fatal_messages[sig], std::strlen(fatal_messages[sig]));
+    write_all(STDERR_FILENO, fatal_messages[sig], fatal_message_lengths[sig]);
   raise_default(sig);
 }
 
@@ -266,15 +267,21 @@ void build_full_restore_text(int rows, const char* reset_shape) {
 
 void build_fatal_messages() {
   for (int sig = 1; sig < NSIG; ++sig) {
+    char* text = fatal_messages[sig];
+    const size_t size = sizeof fatal_messages[sig];
     const char* abbreviation = sigabbrev_np(sig);
     const char* description = strsignal(sig);
     if (abbreviation != nullptr) {
-      std::snprintf(fatal_messages[sig], sizeof fatal_messages[sig], "zenlo: ended by SIG%s (%s)\n",
-                    abbreviation, description);
+      std::snprintf(text, size, "zenlo: ended by SIG%s (%s)", abbreviation, description);
     } else {
-      std::snprintf(fatal_messages[sig], sizeof fatal_messages[sig],
-                    "zenlo: ended by signal %d (%s)\n", sig, description);
+      std::snprintf(text, size, "zenlo: ended by signal %d (%s)", sig, description);
     }
+    // The line ends even when the description was cut.
+    size_t length = std::strlen(text);
+    if (length > size - 2) length = size - 2;
+    text[length++] = '\n';
+    text[length] = '\0';
+    fatal_message_lengths[sig] = length;
   }
 }
 
