@@ -11,8 +11,8 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "fuzz_support.h"
+#include "options.h"
 #include "textutil/strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

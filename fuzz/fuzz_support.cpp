@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/startup.h"
 #include "keyboard/read_key.h"
+#include "startup.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "core/startup.h"
+#include "startup.h"
 
 int main(int argc, char** argv) { return zenlo_main(argc, argv); }

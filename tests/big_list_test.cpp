@@ -12,11 +12,11 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

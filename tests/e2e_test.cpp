@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/profile.h"
-#include "core/startup.h"
 #include "platform/platform.h"
+#include "profile.h"
+#include "startup.h"
 #include "support/pty_terminal.h"
 #include "support/zenlo_fixture.h"
 

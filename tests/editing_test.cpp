@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "keyboard/key_bindings.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

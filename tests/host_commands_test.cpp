@@ -9,7 +9,7 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
-#include "core/startup.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "commands/host_commands.h"
 #include "commands/settings.h"
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "commands/interpreter.h"
 #include "commands/prefix_expansion.h"
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

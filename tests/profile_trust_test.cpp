@@ -1,4 +1,4 @@
-#include "core/profile_trust.h"
+#include "profile_trust.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/options.h"
+#include "options.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/startup.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

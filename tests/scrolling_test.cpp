@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/sorting.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

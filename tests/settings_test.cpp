@@ -6,8 +6,8 @@
 #include "commands/interpreter.h"
 #include "commands/settings.h"
 #include "core/globals.h"
-#include "core/startup.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 #include "textutil/strings.h"
 

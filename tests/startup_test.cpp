@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/profile_trust.h"
-#include "core/startup.h"
 #include "keyboard/key_bindings.h"
 #include "keyboard/key_names.h"
 #include "platform/virtual_platform.h"
+#include "profile_trust.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

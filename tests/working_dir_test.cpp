@@ -16,12 +16,12 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "keyboard/key_bindings.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

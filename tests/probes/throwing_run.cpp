@@ -2,7 +2,7 @@
 // that a test sees how an uncaught exception ends the program.
 #include <new>
 
-#include "core/startup.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
   return run_on_terminal(argc, argv, [](int, char**) -> int { throw std::bad_alloc(); });

@@ -1,4 +1,4 @@
-#include "core/options.h"
+#include "options.h"
 
 #include <cstring>
 

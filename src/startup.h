@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/profile.h"
+#include "profile.h"
 
 void init_defaults();
 

@@ -1,4 +1,4 @@
-#include "core/profile.h"
+#include "profile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
-#include "core/profile_trust.h"
 #include "platform/file_system.h"
+#include "profile_trust.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 

@@ -1,4 +1,4 @@
-#include "core/profile_trust.h"
+#include "profile_trust.h"
 
 #include <fcntl.h>
 #include <nettle/sha2.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/private_file.h"
+#include "private_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "startup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,16 +16,16 @@
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
-#include "core/options.h"
-#include "core/private_file.h"
-#include "core/profile.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "dirlist/working_dir.h"
 #include "keyboard/key_bindings.h"
+#include "options.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/terminal_platform.h"
+#include "private_file.h"
+#include "profile.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "textutil/display_text.h"
