@@ -249,12 +249,13 @@ size_t ResidentShell::unread_input() const {
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
-bool ResidentShell::waiting_for_input() const {
+bool ResidentShell::waiting_for_input() {
   // The shell is blocked reading its commands: /proc names the call and its
   // descriptor, and that descriptor is our pipe.
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid_));
   FILE* file = std::fopen(path, "r");
+  state_readable_ = file != nullptr;
   if (file == nullptr) return false;
   long number = -1;
   unsigned long fd = 0;
@@ -340,6 +341,12 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
     }
     bool reask =
         breaks_asked < seen_breaks && (idle || now_ms() - break_seen_at >= REASK_AFTER_BREAK_MS);
+    if (reask && breaks_asked > 0 && !state_readable_) {
+      // Another Ctrl-C after the report was asked for again, and no way to
+      // see whether the shell still works: it is taken as stuck.
+      ended(true);
+      return RESIDENT_NO_ANSWER;
+    }
     if (reask) {
       // The Ctrl-C ended the command line and took the report with it.
       breaks_asked = seen_breaks;

@@ -49,7 +49,7 @@ class ResidentShell {
   void end_shell(bool kill_it);
   void drain_output(std::string* output, int timeout_ms);
   bool read_reports(const std::string& token);
-  bool waiting_for_input() const;
+  bool waiting_for_input();
   size_t unread_input() const;
 
   bool capture_;
@@ -62,4 +62,5 @@ class ResidentShell {
   std::string dir_;         // private directory of the FIFO and the script link
   std::string reports_;     // what arrived on the FIFO for the current command
   unsigned long serial_ = 0;
+  bool state_readable_ = true;  // /proc shows what the shell is waiting for
 };
