@@ -1,5 +1,9 @@
 // The manual page and the commands reference name the same commands, keys
 // and key functions: those of the program itself.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -56,6 +60,31 @@ bool one_line_names(const std::string& text, const std::string& a, const std::st
   return false;
 }
 
+// The shell function of a document: from the line that holds opener to the
+// line that holds only closer at the same indentation, taken out of it, and
+// with roff's escaped minus signs made plain.
+std::string shell_function(const std::string& text, const std::string& opener,
+                           const std::string& closer) {
+  size_t open = text.find(opener);
+  if (open == std::string::npos) return "";
+  size_t line_start = text.rfind('\n', open) + 1;
+  std::string indent = text.substr(line_start, open - line_start);
+  size_t close = text.find("\n" + indent + closer + "\n", open);
+  if (close == std::string::npos) return "";
+  std::string body =
+      text.substr(line_start, close + 1 + indent.size() + closer.size() - line_start);
+  std::string out;
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(start, end - start);
+    out += (line.rfind(indent, 0) == 0 ? line.substr(indent.size()) : line) + "\n";
+    start = end + 1;
+  }
+  return std::regex_replace(out, std::regex(R"(\\-)"), "-");
+}
+
 }  // namespace
 
 class DocsTest : public ZenloTest {
@@ -96,5 +125,62 @@ TEST_F(DocsTest, ManualAndReferenceListTheDefaultKeysAndEveryKeyFunction) {
   for (const KeyFunctionRow& row : key_functions) {
     EXPECT_TRUE(in_manual.count(row.name)) << row.name << " not in the manual";
     EXPECT_TRUE(in_reference.count(row.name)) << row.name << " not in commands.md";
+  }
+}
+
+TEST_F(DocsTest, ShellFunctionsGoToTheDirectoryHandedBackWhateverItsName) {
+  const std::string readme = read_source("README.md");
+  struct Shell {
+    const char* program;
+    const char* opener;
+    const char* closer;
+    // Stands in for zenlo: writes what QUIT would hand back, when there is any.
+    const char* stub;
+    const char* show_pwd;
+  };
+  const char* posix_stub =
+      "zenlo() { [ -z \"$TO\" ] || printf '%s\\n' \"$TO\" > \"${1#--choose-dir=}\"; }";
+  const char* fish_stub =
+      "function zenlo; test -z \"$TO\"; or printf '%s\\n' $TO > "
+      "(string replace -- --choose-dir= '' $argv[1]); end";
+  const Shell shells[] = {
+      {"/bin/bash", "zcd() {", "}", posix_stub, "printf '%s' \"$PWD\""},
+      {"/usr/bin/zsh", "zcd() {", "}", posix_stub, "printf '%s' \"$PWD\""},
+      {"/usr/bin/fish", "function zcd", "end", fish_stub, "printf '%s' $PWD"},
+  };
+  TempDir dir;
+  char buffer[PATH_MAX];
+  const std::string top = realpath(dir.path().c_str(), buffer) != nullptr ? buffer : dir.path();
+  // "nl" stands beside "nl\n": dropping the newline lands in the wrong one.
+  for (const char* name : {"nl\n", "nl", "a\nb"}) dir.make_dir(name);
+  struct Case {
+    std::string handed_back;  // "" when nothing is written
+    std::string lands_in;
+  };
+  const Case cases[] = {{top + "/nl\n", top + "/nl\n"}, {top + "/a\nb", top + "/a\nb"}, {"", top}};
+
+  for (const Shell& shell : shells) {
+    SCOPED_TRACE(shell.program);
+    std::string function = shell_function(reference, shell.opener, shell.closer);
+    ASSERT_NE(function, "");
+    EXPECT_EQ(shell_function(manual, shell.opener, shell.closer), function) << "the manual differs";
+    if (std::string(shell.opener) == "zcd() {") {
+      EXPECT_EQ(shell_function(readme, shell.opener, shell.closer), function)
+          << "the README differs";
+    }
+    if (access(shell.program, X_OK) != 0) continue;  // not installed here
+    std::ofstream(dir.file("script")) << function << shell.stub << "\ncd " << top << "\nzcd\n"
+                                      << shell.show_pwd << "\n";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.handed_back);
+      setenv("TO", c.handed_back.c_str(), 1);
+      std::string command =
+          std::string(shell.program) + " " + dir.file("script") + " > " + dir.file("out") + " 2>&1";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+      std::ifstream in(dir.file("out"), std::ios::binary);
+      std::string landed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(landed, c.lands_in);
+    }
+    unsetenv("TO");
   }
 }
