@@ -1,8 +1,6 @@
 #include "dirlist/entry_lines.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,6 +23,24 @@ constexpr char VANISHED_TEXT[] = " ** Discarded, Renamed or Relocated **";
 constexpr int NAME_CELLS = 9;       // the name part: columns 11..19
 constexpr int EXTENSION_CELLS = 4;  // the extension: columns 20..23
 constexpr int LONG_NAME_COLUMN = 60;
+
+// The decimal digits of value at out, without a NUL; returns their count.
+int put_decimal(char* out, uint64_t value) {
+  char reversed[20];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
+
+// value in two columns, a blank before a single digit (value below 100).
+void put_two(char* out, unsigned value, char lead) {
+  out[0] = value >= 10 ? static_cast<char>('0' + value / 10) : lead;
+  out[1] = static_cast<char>('0' + value % 10);
+}
 
 void lower_unless_directory(std::string* text, const FileEntry& entry) {
   if (translate_on && !(entry.attribute & ATTR_DIRECTORY)) lower_case(text->data());
@@ -103,10 +119,13 @@ LineBuilder entry_fields(int index, std::string* long_name, int* long_column) {
     } else {
       // A blank and the digits, right-aligned together in eight columns;
       // a longer number widens the field.
-      char digits[24];
+      char digits[20];
+      const int count = put_decimal(digits, entry.size);
+      const int blanks = std::max(1, 8 - count);
       char field[32];
-      snprintf(digits, sizeof digits, " %" PRIu64, entry.size);
-      snprintf(field, sizeof field, "%8s   ", digits);
+      memset(field, ' ', static_cast<size_t>(blanks));
+      memcpy(field + blanks, digits, static_cast<size_t>(count));
+      memcpy(field + blanks + count, "   ", 4);
       line.add(field);
     }
     char text[16];
@@ -132,15 +151,25 @@ LineBuilder entry_fields(int index, std::string* long_name, int* long_column) {
 void format_date_text(char* dest, uint16_t date) {
   const unsigned day = date & 0x1F;
   const unsigned month = (date >> 5) & 0x0F;
-  const unsigned year = 1980 + (date >> 9);
-  snprintf(dest, 15, "%2u-%s-%4u   ", day, month <= 12 ? month_names[month] : month_names[0], year);
+  const unsigned year = 1980 + (date >> 9);  // four digits, 1980..2107
+  put_two(dest, day, ' ');
+  dest[2] = '-';
+  memcpy(dest + 3, month <= 12 ? month_names[month] : month_names[0], 3);
+  dest[6] = '-';
+  put_decimal(dest + 7, year);
+  memcpy(dest + 11, "   ", 4);
 }
 
 void format_time_text(char* dest, uint16_t time) {
   const unsigned hour = time >> 11;
   const unsigned minute = (time >> 5) & 0x3F;
   const unsigned seconds = (time & 0x1F) * 2;
-  snprintf(dest, 12, "%2u:%02u.%02u   ", hour, minute, seconds);
+  put_two(dest, hour, ' ');
+  dest[2] = ':';
+  put_two(dest + 3, minute, '0');
+  dest[5] = '.';
+  put_two(dest + 6, seconds, '0');
+  memcpy(dest + 8, "   ", 4);
 }
 
 void format_entry_line(char* dest, int index) {
