@@ -127,6 +127,9 @@ int run_zenlo(int argc, char** argv) {
 }
 
 int zenlo_main(int argc, char** argv) {
+  // Names are shown as characters in a UTF-8 locale; curses needs the locale
+  // before it starts.
+  init_display_locale();
   ProgramOptions options = parse_program_options(argc, argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "zenlo: %s\nTry 'zenlo --help'.\n",

@@ -19,6 +19,7 @@
 #include "profile.h"
 #include "startup.h"
 #include "support/pty_terminal.h"
+#include "support/utf8_names.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
@@ -180,6 +181,37 @@ TEST(EndToEnd, AWideTerminalShowsASixtyCharacterNameWhole) {
   ASSERT_GE(row, 3) << term.screen_dump();
   EXPECT_EQ(term.row_text(row).substr(59, 61), name + " ") << term.screen_dump();
   EXPECT_EQ(term.row_text(1).substr(110, 10), " ZENLO 2.0");
+  term.send(key_bytes("F3"));
+  EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// In a UTF-8 locale names stand as characters, each in the cells it takes.
+TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
+  TempDir dir;
+  for (const utf8_fixture::NameCase& c : utf8_fixture::name_cases()) dir.make_file(c.name, 1);
+  PtyOptions options = in_dir(dir, 25);
+  options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  PtyTerminal term(options);
+  ASSERT_TRUE(wait_for_list(term));
+  // The terminal shows the second cell of a wide character as a blank.
+  auto on_terminal = [](std::vector<std::string> cells) {
+    for (std::string& cell : cells)
+      if (cell.empty()) cell = " ";
+    return cells;
+  };
+  for (const utf8_fixture::NameCase& c : utf8_fixture::name_cases()) {
+    SCOPED_TRACE(c.name);
+    int row = 0;
+    for (int r = 3; r <= 22 && row == 0; ++r) {
+      std::vector<std::string> shown;
+      for (int col = 11; col <= 23; ++col) shown.push_back(term.cell_text(col, r));
+      if (shown == on_terminal(c.cells)) row = r;
+    }
+    ASSERT_NE(row, 0) << term.screen_dump();
+    EXPECT_EQ(term.cell_text(31, row), "1");
+    for (size_t k = 0; k < c.long_cells.size(); ++k)
+      EXPECT_EQ(term.cell_text(60 + static_cast<int>(k), row), on_terminal(c.long_cells)[k]);
+  }
   term.send(key_bytes("F3"));
   EXPECT_EQ(term.wait_exit(), 0);
 }

@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <iterator>
 #include <utility>
 #include <vector>
 
 #include "platform/child_process.h"
 #include "platform/resident_shell.h"
+#include "textutil/display_text.h"
 
 // term.h names its capabilities by macros, some of which clash with the
 // platform's operations; they are used only here, before the undefs.
@@ -415,6 +417,27 @@ struct TerminalPlatform::Impl {
     return attr;
   }
 
+  // One character of a UTF-8 locale at the cursor, in its one or two cells;
+  // one that would stand across the right edge shows as '?' in the last.
+  void put_character(const char* p, const ShownChar& c, int y) {
+    if (cursor_x < 1 || cursor_x > COLS) return;
+    const int x = cursor_x - 1;
+    if (cursor_x + c.cells - 1 > COLS) {
+      mvwaddch(stdscr, y, x, static_cast<chtype>('?') | attr);
+      return;
+    }
+    wchar_t wide[2] = {0, 0};
+    std::mbstate_t state{};
+    if (std::mbrtowc(&wide[0], p, static_cast<size_t>(c.bytes), &state) !=
+        static_cast<size_t>(c.bytes)) {
+      mvwaddch(stdscr, y, x, static_cast<chtype>('?') | attr);
+      return;
+    }
+    cchar_t cell;
+    setcchar(&cell, wide, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+    mvwadd_wch(stdscr, y, x, &cell);
+  }
+
   // Stores n cells at the cursor's row from its column on and moves the
   // cursor on by n: the bytes of text, or blanks when text is null. Blanks
   // at either end of a text, and all of a run of blanks, take
@@ -441,6 +464,16 @@ struct TerminalPlatform::Impl {
     };
     const bool on_row = cursor_y >= 1 && cursor_y <= LINES;
     for (size_t i = 0; i < n; ++i, ++cursor_x) {
+      if (text != nullptr && static_cast<unsigned char>(text[i]) >= 0x80 && display_utf8()) {
+        const ShownChar c = shown_char(text + i);
+        if (!c.replaced) {
+          store();
+          if (on_row) put_character(text + i, c, y);
+          i += static_cast<size_t>(c.bytes - 1);
+          cursor_x += c.cells - 1;
+          continue;
+        }
+      }
       if (!on_row || cursor_x < 1 || cursor_x > COLS) continue;
       const int x = cursor_x - 1;
       if (count == 0) start_x = x;
@@ -636,8 +669,8 @@ void TerminalPlatform::write_text(const char* text) {
 
 void TerminalPlatform::write_char(int ch) {
   impl_->enter_full();
-  char c = static_cast<char>(ch);
-  impl_->put_cells(&c, 1);
+  const char c[2] = {static_cast<char>(ch), '\0'};
+  impl_->put_cells(c, 1);
 }
 
 void TerminalPlatform::clear_to_end_of_row() {

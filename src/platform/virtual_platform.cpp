@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textutil/display_text.h"
+
 #include "platform/child_process.h"
 
 namespace {
@@ -46,7 +48,7 @@ std::string run_captured(const char* const argv[]) {
 }  // namespace
 
 VirtualPlatform::VirtualPlatform(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols), Cell{' ', LIGHTGRAY}) {}
+    : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows * cols), Cell{" ", LIGHTGRAY}) {}
 
 VirtualPlatform::~VirtualPlatform() = default;
 
@@ -58,18 +60,48 @@ void VirtualPlatform::move_cursor(int col, int row) {
   cursor_y_ = row;
 }
 
-void VirtualPlatform::put_cell(int ch) {
-  char c = screen_char(ch);
-  if (cursor_x_ >= 1 && cursor_x_ <= cols_ && cursor_y_ >= 1 && cursor_y_ <= rows_) {
-    cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (cursor_x_ - 1))] = Cell{c, color_};
+// Writes text over cells cells from col of the cursor's row, as a terminal
+// does: a wide character that is partly written over goes whole.
+void VirtualPlatform::store(int col, const std::string& text, int cells) {
+  if (cursor_y_ < 1 || cursor_y_ > rows_) return;
+  for (int x = col; x < col + cells; ++x) {
+    if (x < 1 || x > cols_) continue;
+    if (cell(x, cursor_y_).text.empty() && x > 1) cell(x - 1, cursor_y_) = Cell{" ", color_};
+    if (x < cols_ && cell(x + 1, cursor_y_).text.empty())
+      cell(x + 1, cursor_y_) = Cell{" ", color_};
   }
+  if (col < 1 || col + cells - 1 > cols_) return;
+  cell(col, cursor_y_) = Cell{text, color_};
+  if (cells == 2) cell(col + 1, cursor_y_) = Cell{"", color_};
+}
+
+void VirtualPlatform::put_cell(int ch) {
+  store(cursor_x_, std::string(1, screen_char(ch)), 1);
   ++cursor_x_;
   ++chars_written;
 }
 
+void VirtualPlatform::put_character(const char* p, int bytes, int cells) {
+  // One that would stand across the right edge shows as '?' in the last.
+  if (cursor_x_ + cells - 1 > cols_ && cursor_x_ <= cols_)
+    store(cursor_x_, "?", 1);
+  else
+    store(cursor_x_, std::string(p, static_cast<size_t>(bytes)), cells);
+  cursor_x_ += cells;
+  chars_written += cells;
+}
+
 void VirtualPlatform::write_text(const char* text) {
   leave_plain();
-  for (const char* p = text; *p; ++p) put_cell(*p);
+  for (const char* p = text; *p;) {
+    const ShownChar c = shown_char(p);
+    if (static_cast<unsigned char>(*p) >= 0x80 && !c.replaced) {
+      put_character(p, c.bytes, c.cells);
+      p += c.bytes;
+    } else {
+      put_cell(*p++);
+    }
+  }
 }
 
 void VirtualPlatform::write_char(int ch) {
@@ -80,14 +112,16 @@ void VirtualPlatform::write_char(int ch) {
 void VirtualPlatform::clear_to_end_of_row() {
   leave_plain();
   if (cursor_y_ < 1 || cursor_y_ > rows_) return;
+  if (cursor_x_ > 1 && cursor_x_ <= cols_ && cell(cursor_x_, cursor_y_).text.empty())
+    cell(cursor_x_ - 1, cursor_y_) = Cell{" ", color_};
   for (int x = cursor_x_; x <= cols_; ++x) {
-    if (x >= 1) cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (x - 1))] = Cell{' ', color_};
+    if (x >= 1) cells_[static_cast<size_t>((cursor_y_ - 1) * cols_ + (x - 1))] = Cell{" ", color_};
   }
 }
 
 void VirtualPlatform::clear_screen() {
   leave_plain();
-  for (Cell& cell : cells_) cell = Cell{' ', color_};
+  for (Cell& cell : cells_) cell = Cell{" ", color_};
   cursor_x_ = 1;
   cursor_y_ = 1;
   ++screen_clears;
@@ -159,7 +193,7 @@ bool VirtualPlatform::take_resize() {
   resize_pending_ = false;
   rows_ = next_rows_;
   if (next_cols_ > 0) cols_ = next_cols_;
-  cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{' ', LIGHTGRAY});
+  cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{" ", LIGHTGRAY});
   return true;
 }
 
@@ -203,7 +237,13 @@ void VirtualPlatform::queue_resize(int rows, int cols) {
 
 char VirtualPlatform::char_at(int col, int row) const {
   if (col < 1 || col > cols_ || row < 1 || row > rows_) return '\0';
-  return cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))].ch;
+  const std::string& text = cell(col, row).text;
+  return text.empty() ? '\0' : text[0];
+}
+
+std::string VirtualPlatform::cell_text(int col, int row) const {
+  if (col < 1 || col > cols_ || row < 1 || row > rows_) return {};
+  return cell(col, row).text;
 }
 
 int VirtualPlatform::color_at(int col, int row) const {
@@ -213,7 +253,7 @@ int VirtualPlatform::color_at(int col, int row) const {
 
 std::string VirtualPlatform::row_text(int row) const {
   std::string text;
-  for (int x = 1; x <= cols_; ++x) text += char_at(x, row);
+  for (int x = 1; x <= cols_; ++x) text += cell_text(x, row);
   return text;
 }
 

@@ -51,9 +51,12 @@ class VirtualPlatform : public Platform {
   void queue_pause(int ms);
 
   // What the test reads.
-  char char_at(int col, int row) const;  // 1-based
+  char char_at(int col, int row) const;  // 1-based; the first byte of the cell's character
+  // The character drawn in a cell, as UTF-8: "" in the second cell of a
+  // wide character.
+  std::string cell_text(int col, int row) const;
   int color_at(int col, int row) const;  // 0..15, +128 blink
-  std::string row_text(int row) const;   // the whole row, cols characters
+  std::string row_text(int row) const;   // the whole row: its cells' characters
   int cursor_x() const { return cursor_x_; }
   int cursor_y() const { return cursor_y_; }
   int cursor_shape() const { return cursor_shape_; }
@@ -72,11 +75,21 @@ class VirtualPlatform : public Platform {
   bool run_host_commands = true;          // false: host commands are recorded, never run
 
  private:
+  // A cell holds the character drawn in it ("" in the second cell of a
+  // wide character).
   struct Cell {
-    char ch;
+    std::string text;
     int color;
   };
+  Cell& cell(int col, int row) {
+    return cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  }
+  const Cell& cell(int col, int row) const {
+    return cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  }
   void put_cell(int ch);
+  void put_character(const char* p, int bytes, int cells);
+  void store(int col, const std::string& text, int cells);
   void leave_plain();
 
   int rows_;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "textutil/display_text.h"
+
 int wildcard_match(const char* name, const char* pattern) {
   const size_t name_length = strlen(name);
   const size_t pattern_length = strlen(pattern);
@@ -28,12 +30,14 @@ int wildcard_match(const char* name, const char* pattern) {
     } else if (i >= name_length) {
       return 0;
     } else if (pattern[k] == '?') {
+      // One character: in a UTF-8 locale all the bytes of one.
+      const size_t step = display_utf8() ? static_cast<size_t>(shown_char(name + i).bytes) : 1;
       // A '?' right behind the '*' lengthens the run the '*' must take.
       if (k == resume) {
         ++resume;
-        ++anchor;
+        anchor += step;
       }
-      ++i;
+      i += step;
       ++k;
       continue;
     } else if (name[i] == pattern[k]) {
