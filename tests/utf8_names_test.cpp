@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/startup.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "screen/painting.h"
+#include "startup.h"
 #include "support/utf8_names.h"
 #include "support/zenlo_fixture.h"
 #include "textutil/display_text.h"
