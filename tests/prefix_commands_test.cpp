@@ -654,6 +654,26 @@ TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
   EXPECT_TRUE(vp->commands_run.empty());
 }
 
+// With INT2E ON the shell started in the first directory; after EXEC/ZENLO
+// a relative name must still mean the file of the directory now listed.
+TEST_F(ExecTest, TheResidentShellFollowsTheListedDirectory) {
+  write_file(dir.file("same.txt"), "outer\n");
+  dir.make_dir("sub");
+  write_file(dir.file("sub/same.txt"), "inner\n");
+  list(dir.path());
+  int2e_on = 1;
+  type_over(index_of("same.txt"), 1, "cat");
+  process_prefix_commands();
+  bind(EXEC_ZENLO, "rm");
+  point_at(index_of("sub"));
+  EXEC_ZENLO();
+  type_over(index_of("same.txt"), 1, "rm /NE");
+  process_prefix_commands();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("same.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("sub/same.txt")));
+  EXPECT_EQ(vp->commands_resident, (std::vector<bool>{true, true}));
+}
+
 TEST_F(ExecTest, EntersDirectories) {
   dir.make_dir("SUBDIR");
   dir.make_dir("SUB.DIR");
