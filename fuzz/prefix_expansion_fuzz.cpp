@@ -134,28 +134,33 @@ bool same_chars(const std::vector<ShellChar>& a, const std::vector<ShellChar>& b
 // The expansion's tokens against the meaning's. A word made only of an
 // empty piece may be missing or empty; a word that starts with a name
 // beginning with '-' may be guarded with "./".
+bool token_fits(const ShellToken& got, const ShellToken& want) {
+  if (got.is_operator != want.is_operator) return false;
+  if (same_chars(got.text, want.text, 0)) return true;
+  return want.starts_with_name_dash && got.text.size() >= 2 && got.text[0].c == '.' &&
+         got.text[1].c == '/' && same_chars(got.text, want.text, 2);
+}
+
 bool agrees(const std::vector<ShellToken>& actual, const std::vector<ShellToken>& wanted) {
-  size_t a = 0;
-  for (const ShellToken& want : wanted) {
-    const bool optional = !want.is_operator && !want.user_content && want.text.empty();
-    if (a == actual.size()) {
-      if (optional) continue;
-      return false;
+  // fits[a][w]: actual from a agrees with wanted from w.
+  const size_t na = actual.size();
+  const size_t nw = wanted.size();
+  std::vector<std::vector<char>> fits(na + 1, std::vector<char>(nw + 1, 0));
+  fits[na][nw] = 1;
+  for (size_t w = nw + 1; w-- > 0;) {
+    for (size_t a = na + 1; a-- > 0;) {
+      if (a == na && w == nw) continue;
+      bool ok = false;
+      if (w < nw) {
+        const ShellToken& want = wanted[w];
+        const bool optional = !want.is_operator && !want.user_content && want.text.empty();
+        if (optional) ok = fits[a][w + 1] != 0;
+        if (!ok && a < na) ok = token_fits(actual[a], want) && fits[a + 1][w + 1] != 0;
+      }
+      fits[a][w] = ok ? 1 : 0;
     }
-    const ShellToken& got = actual[a];
-    if (got.is_operator != want.is_operator) {
-      if (optional) continue;
-      return false;
-    }
-    if (optional && !got.text.empty()) continue;
-    bool fits = same_chars(got.text, want.text, 0);
-    if (!fits && want.starts_with_name_dash && got.text.size() >= 2 && got.text[0].c == '.' &&
-        got.text[1].c == '/')
-      fits = same_chars(got.text, want.text, 2);
-    if (!fits) return false;
-    ++a;
   }
-  return a == actual.size();
+  return fits[0][0] != 0;
 }
 
 }  // namespace
@@ -196,6 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool complete = false;
   const std::vector<ShellToken> actual = shell_tokens(expanded, &complete);
   if (!words_checked()) return 0;
+  // Shells read quotes inside `...` and ${...} each their own way: there
+  // the expansion places only pieces that need no quoting, which the
+  // reader here cannot check further.
+  if (command.find('`') != std::string::npos || command.find("${") != std::string::npos) return 0;
 
   const size_t dot = name.find('.');
   const Pieces pieces{directory + name,

@@ -1,5 +1,6 @@
 #include "shell_words.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -10,21 +11,50 @@ bool is_active(char c) { return c != '\0' && std::strchr("$`*?[", c) != nullptr;
 
 }  // namespace
 
-void ShellReader::add(char c, bool literal, bool from_name) {
+void ShellReader::add(char c, bool literal, bool from_name, bool quoted) {
   in_word_ = true;
   last_was_operator_ = false;
-  word_.text.push_back({c, literal, from_name});
+  // The user name of ~name: letters, digits, '.', '_' and '-' up to a '/'.
+  if (tilde_ &&
+      (quoted || from_name ||
+       !(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')))
+    tilde_ = false;
+  if (tilde_) literal = false;
+  nested_word_start_ = false;
+  word_.text.push_back({c, literal, from_name, quoted});
   if (!from_name) word_.user_content = true;
 }
 
 void ShellReader::start_word() {
+  nested_word_start_ = false;
   in_word_ = true;
   last_was_operator_ = false;
   word_.user_content = true;
 }
 
 void ShellReader::end_word() {
-  if (in_word_) tokens_.push_back(word_);
+  tilde_ = false;
+  if (in_word_) {
+    // Unquoted, a reserved word and the name of an assignment are the
+    // shell's (wherever they stand: programs such as env read NAME=value too).
+    std::vector<ShellChar>& text = word_.text;
+    std::string plain;
+    for (const ShellChar& ch : text) plain += ch.quoted ? '\0' : ch.c;
+    static const char* const reserved[] = {"if",   "then", "else",  "elif",  "fi",  "do", "done",
+                                           "case", "esac", "while", "until", "for", "in"};
+    for (const char* word : reserved) {
+      if (plain == word)
+        for (ShellChar& ch : text) ch.literal = false;
+    }
+    size_t n = 0;
+    while (n < plain.size() &&
+           (std::isalpha(static_cast<unsigned char>(plain[n])) || plain[n] == '_' ||
+            (n > 0 && std::isdigit(static_cast<unsigned char>(plain[n])))))
+      ++n;
+    if (n > 0 && n < plain.size() && plain[n] == '=')
+      for (size_t i = 0; i < n; ++i) text[i].literal = false;
+    tokens_.push_back(word_);
+  }
   word_ = ShellToken{};
   in_word_ = false;
 }
@@ -32,7 +62,7 @@ void ShellReader::end_word() {
 void ShellReader::add_operator(char c) {
   end_word();
   if (!last_was_operator_ || c == '\n') tokens_.push_back(ShellToken{true, {}, true, false});
-  tokens_.back().text.push_back({c, false, false});
+  tokens_.back().text.push_back({c, false, false, false});
   last_was_operator_ = c != '\n';
 }
 
@@ -53,7 +83,12 @@ void ShellReader::feed(char c) {
   if (comment_) {
     if (c == '\n') {
       comment_ = false;
-      add_operator('\n');
+      if (nested()) {
+        add(c, false);
+        nested_word_start_ = true;
+      } else {
+        add_operator('\n');
+      }
     }
     return;
   }
@@ -62,15 +97,15 @@ void ShellReader::feed(char c) {
     if (c == '\'') {
       frame.state = OUT;
     } else {
-      add(c, true);
+      add(c, true, false, true);
     }
     return;
   }
   if (backslash_) {
     backslash_ = false;
     if (c == '\n') return;  // a continued line
-    if (frame.state == DOUBLE && std::strchr("$`\"\\", c) == nullptr) add('\\', true);
-    add(c, true);
+    if (frame.state == DOUBLE && std::strchr("$`\"\\", c) == nullptr) add('\\', true, false, true);
+    add(c, true, false, true);
     return;
   }
   if (c == '\\') {
@@ -82,6 +117,7 @@ void ShellReader::feed(char c) {
     add(c, false);
     frames_.push_back({OUT, 0});
     just_opened_ = true;
+    nested_word_start_ = true;
     return;
   }
   if (after_dollar && c == '{') {
@@ -117,11 +153,12 @@ void ShellReader::feed(char c) {
     if (c == '"') {
       frame.state = OUT;
     } else {
-      add(c, true);
+      add(c, true, false, true);
     }
     return;
   }
   if (c == '\'' || c == '"') {
+    tilde_ = false;
     start_word();
     frame.state = c == '\'' ? SINGLE : DOUBLE;
     just_opened_ = true;
@@ -135,9 +172,14 @@ void ShellReader::feed(char c) {
       add(c, false);
       return;
     }
+    if (c == '#' && nested_word_start_) {
+      comment_ = true;
+      return;
+    }
     if (c == '(') ++frame.parens;
     if (c == ')') --frame.parens;
     add(c, !(is_blank(c) || is_operator_char(c) || is_active(c) || c == '~' || c == '#'));
+    nested_word_start_ = is_blank(c) || is_operator_char(c);
     return;
   }
   if (is_blank(c)) {
@@ -153,18 +195,28 @@ void ShellReader::feed(char c) {
     comment_ = true;
     return;
   }
-  add(c, !(is_active(c) || (c == '~' && !in_word_)));
+  if (c == '~' && !in_word_) {
+    add(c, false);
+    tilde_ = true;
+    return;
+  }
+  add(c, !is_active(c));
 }
 
 void ShellReader::feed_literal(const std::string& piece) {
   just_opened_ = false;
   dollar_ = false;
   param_name_ = false;
+  tilde_ = false;  // quoted text ends the user name of a ~
   if (comment_) return;
   if (word_.text.empty() && !piece.empty() && piece[0] == '-') word_.starts_with_name_dash = true;
   in_word_ = true;
   last_was_operator_ = false;
-  for (char c : piece) add(c, true, true);
+  // Inside $( ... ) a word of the inner command that begins with '-' is
+  // guarded as a word of the command itself would be.
+  const bool guard = nested() && nested_word_start_ && !piece.empty() && piece[0] == '-';
+  for (char c : guard ? "./" + piece : piece) add(c, true, true, true);
+  if (!piece.empty()) nested_word_start_ = false;
 }
 
 bool ShellReader::finish() {

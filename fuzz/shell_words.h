@@ -14,6 +14,7 @@ struct ShellChar {
   char c;
   bool literal;
   bool from_name;  // put there by a substitution (the reference side only)
+  bool quoted;     // by '...', "..." or a backslash
 };
 
 struct ShellToken {
@@ -50,7 +51,7 @@ class ShellReader {
     int parens;  // open parentheses inside this $( ... )
   };
   bool nested() const { return frames_.size() > 1; }
-  void add(char c, bool literal, bool from_name = false);
+  void add(char c, bool literal, bool from_name = false, bool quoted = false);
   void start_word();
   void end_word();
   void add_operator(char c);
@@ -59,9 +60,11 @@ class ShellReader {
   bool backslash_ = false;
   bool dollar_ = false;      // the last character was an active $
   bool param_name_ = false;  // inside the name of a parameter after $
+  bool tilde_ = false;       // inside the user name of a leading ~
   bool backquoted_ = false;
   bool braced_ = false;
   bool comment_ = false;
+  bool nested_word_start_ = false;  // inside $( ... ), where a word may start
   bool in_word_ = false;
   bool last_was_operator_ = false;
   bool just_opened_ = false;

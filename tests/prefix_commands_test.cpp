@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +195,68 @@ TEST_F(ZenloTest, RefusesNamesWhereQuotesCannotHoldThem) {
   for (const char* command : {"echo `ls /`", "echo ${x:-/NE}", "echo \"`cat '/NE'`\""})
     EXPECT_FALSE(expand_prefix_command(command, 0).has_value()) << command;
 }
+
+// Pieces next to the shell's own syntax: a comment, a $ or a ~, a word that
+// could be an assignment or a reserved word, operators on both sides of an
+// empty piece. Each stays text; run by /bin/sh, none runs the marker.
+struct SyntaxCase {
+  const char* name;
+  const char* command;
+  const char* expanded;  // nullptr: refused, nothing runs
+};
+
+class ShellSyntaxTest : public ZenloTest, public ::testing::WithParamInterface<SyntaxCase> {};
+
+TEST_P(ShellSyntaxTest, KeepsEveryPieceText) {
+  const SyntaxCase& c = GetParam();
+  TempDir dir;
+  std::strcpy(current_dir, (dir.path() + "/").c_str());
+  make_list(1);
+  set_entry(0, c.name);
+  slashoption_on = 1;
+  const std::optional<std::string> expanded = expand_prefix_command(c.command, 0);
+  if (c.expanded == nullptr) {
+    EXPECT_FALSE(expanded.has_value()) << *expanded;
+    return;
+  }
+  ASSERT_TRUE(expanded.has_value()) << c.command;
+  std::string wanted = c.expanded;
+  for (size_t at; (at = wanted.find("@D")) != std::string::npos;) wanted.replace(at, 2, dir.path());
+  EXPECT_EQ(*expanded, wanted) << c.command;
+  const std::string run = "cd '" + dir.path() + "' && { " + *expanded + "\n} >/dev/null 2>&1";
+  EXPECT_NE(std::system(run.c_str()), -1);
+  EXPECT_NE(access(dir.file("PWNED").c_str(), F_OK), 0) << *expanded;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, ShellSyntaxTest,
+    ::testing::Values(
+        // A line end in a name would end the comment round it.
+        SyntaxCase{"x\ntouch PWNED\n", "ls # look", nullptr},
+        SyntaxCase{"x\ntouch PWNED\n.t", "echo hi #/N", nullptr},
+        SyntaxCase{"a b", "echo hi # /", "echo hi # @D/a b"},
+        SyntaxCase{"a b", "echo ''# /", "echo ''# '@D/a b'"},
+        // Behind $ a piece would be (part of) a parameter's name.
+        SyntaxCase{"a.HOME", "echo $/E", "echo $'HOME'"},
+        SyntaxCase{"a.HOME", "echo \"$/E\"", "echo \"$\"\"HOME\""},
+        SyntaxCase{"8b", "echo $U/N", "echo $U'8b.'"},
+        SyntaxCase{"Makefile", "echo $/E(touch PWNED)", "echo $''(touch PWNED)"},
+        // $$ is whole: the ( behind it opens no command.
+        SyntaxCase{"x\";touch PWNED;\"", "echo \"$$( / \"",
+                   "echo \"$$( @D/x\\\";touch PWNED;\\\" \""},
+        // An empty piece keeps the texts on its sides apart.
+        SyntaxCase{"Makefile", "echo a &/E& echo b", "echo a &''& echo b"},
+        SyntaxCase{"Makefile", "/E#x", "''#x"}, SyntaxCase{"Makefile", "echo x;/E~", "echo x;''~"},
+        SyntaxCase{"Makefile", "echo [/E]", "echo []"},
+        // A user's home, an assignment and a reserved word are not made of names.
+        SyntaxCase{"x.root", "echo ~/E", "echo ~'root'"},
+        SyntaxCase{"a.PATH", "/E=1 env", "'PATH'=1 env"},
+        SyntaxCase{"x.if", "/E true; then touch PWNED; fi", "'if' true; then touch PWNED; fi"},
+        // The guard of a leading '-' only where a word starts.
+        SyntaxCase{"-a", "echo d'd '/N", "echo d'd '-a."},
+        SyntaxCase{"-a", "echo $(echo /N)", "echo $(echo ./-a.)"},
+        // What the user typed decides where a word starts, not a piece.
+        SyntaxCase{"a.b ", "echo \"/E/\"", "echo \"b /\""}));
 
 TEST(ShellQuote, QuotesOnlyWhatTheShellWouldRead) {
   struct {
