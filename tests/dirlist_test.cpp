@@ -49,15 +49,9 @@ std::string current_path() {
   return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
 }
 
+// Dates are shown in local time, which the fixture pins to UTC.
 class DirlistTest : public ZenloTest {
  protected:
-  void SetUp() override {
-    ZenloTest::SetUp();
-    // Dates are shown in local time; pin it.
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-
   // set_file_spec on a writable copy, as the callers hand it over.
   void apply_spec(const std::string& spec) {
     std::vector<char> buffer(spec.begin(), spec.end());

@@ -19,7 +19,6 @@ class HostCommandsTest : public ZenloTest {
   void SetUp() override {
     ZenloTest::SetUp();
     init_defaults();
-    setenv("SHELL", "/bin/sh", 1);
   }
 
   // Runs text from a writable buffer, as the callers do; gives the buffer back.

@@ -113,7 +113,6 @@ TEST_F(InterpreterTest, EqualsRepeatsTheNewestLineWithoutStoringIt) {
 }
 
 TEST_F(InterpreterTest, EqualsWithNothingStoredDoesNothing) {
-  setenv("SHELL", "/bin/sh", 1);
   run("=");
   EXPECT_TRUE(vp->commands_run.empty());
   EXPECT_EQ(vp->plain.find("HOST subset"), std::string::npos);
@@ -197,7 +196,6 @@ TEST_F(InterpreterTest, CommandWordsAreWholeAndCaseBlind) {
       {"vms   echo via vms  ", 10, 0, "echo via vms"},
       {"Host", 10, 0, ""},
   };
-  setenv("SHELL", "/bin/sh", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     top_line = 10;

@@ -1,5 +1,6 @@
 #include "support/pty_terminal.h"
 
+#include "support/test_environment.h"
 #include "support/zenlo_fixture.h"
 
 #include <fcntl.h>
@@ -93,8 +94,11 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
   words.push_back(options.argv0.empty() ? program : options.argv0);
   for (const std::string& word : options.args) words.push_back(word);
 
-  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "TZ=UTC", "HOME=" + home_,
-                                  "SHELL=/bin/sh"};
+  std::vector<std::string> env;
+  for (const EnvironmentVariable& variable : PINNED_ENVIRONMENT) {
+    const std::string name = variable.name;
+    env.push_back(name + "=" + (name == "HOME" ? home_ : std::string(variable.value)));
+  }
   const char* path = std::getenv("PATH");
   env.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
   // The sanitizers' settings of the test run reach the program too.

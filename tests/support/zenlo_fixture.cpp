@@ -12,13 +12,12 @@
 
 #include "core/globals.h"
 #include "keyboard/read_key.h"
+#include "support/test_environment.h"
 
 void ZenloTest::SetUp() {
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf) != nullptr) saved_cwd_ = buf;
-  // No profile or allowed list of the person running the tests is read.
-  setenv("XDG_CONFIG_HOME", "/nonexistent-zenlo-user/config", 1);
-  setenv("XDG_DATA_HOME", "/nonexistent-zenlo-user/data", 1);
+  pin_environment();
   reset_globals();
   reset_key_input();
   vp = std::make_unique<VirtualPlatform>();
