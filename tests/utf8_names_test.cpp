@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "screen/editing.h"
 #include "screen/painting.h"
 #include "startup.h"
 #include "support/utf8_names.h"
@@ -120,6 +121,72 @@ TEST_F(Utf8NamesTest, AQuestionMarkMatchesOneCharacter) {
     std::string pattern = c.pattern;
     EXPECT_EQ(match_file_name(c.name, pattern.data()), c.matches);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Editing counts cells: a character typed as several bytes is one
+// character, a wide one takes two columns, and edits take it whole.
+TEST_F(Utf8NamesTest, EditingCountsCellsAndTakesCharactersWhole) {
+  show();
+  auto type = [](const std::string& bytes) {
+    for (unsigned char b : bytes) type_char(b);
+  };
+  const std::string e_acute = "\xC3\xA9";
+  const std::string sun = "\xE6\x97\xA5";  // wide
+
+  // The command line: é takes one column, 日 two.
+  CURSORHOME();
+  type(e_acute + sun + "x");
+  EXPECT_EQ(cursor_col, 7 + 4);
+  EXPECT_EQ(std::string(command_line).substr(0, 6), e_acute + sun + "x");
+  EXPECT_EQ(vp->cell_text(7, command_row), e_acute);
+  EXPECT_EQ(vp->cell_text(8, command_row), sun);
+  EXPECT_EQ(vp->cell_text(9, command_row), "");
+  EXPECT_EQ(vp->cell_text(10, command_row), "x");
+
+  // BACKSPACE in insert mode takes the x, then the whole wide character.
+  CURSORTOGGLE();
+  BACKSPACE();
+  BACKSPACE();
+  EXPECT_EQ(cursor_col, 8);
+  EXPECT_EQ(std::string(command_line).substr(0, 3), e_acute + " ");
+  END();
+  EXPECT_EQ(cursor_col, 8);
+
+  // A file row: typing over the first half of a wide character leaves a
+  // blank in its second half, so the columns after it stay.
+  CURSORTOGGLE();  // overstrike
+  const int row = row_of("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.md");
+  cursor_row = row;
+  cursor_col = 11;
+  type("x");
+  EXPECT_EQ(vp->cell_text(11, row), "x");
+  EXPECT_EQ(vp->cell_text(12, row), " ");
+  EXPECT_EQ(vp->cell_text(13, row), "\xE6\x9C\xAC");
+  EXPECT_EQ(vp->cell_text(20, row), "m");
+  EXPECT_EQ(cursor_col, 12);
+
+  // Typed in the Cmd field: every byte of it counts as typed.
+  cursor_col = 1;
+  type(e_acute);
+  const int index = row - FIRST_FILE_ROW;
+  EXPECT_TRUE(line_typed[index][0]);
+  EXPECT_TRUE(line_typed[index][1]);
+  EXPECT_FALSE(line_typed[index][2]);
+  EXPECT_EQ(cursor_col, 2);
+
+  // Insert on a full display line keeps it within 80 cells.
+  CURSORTOGGLE();
+  for (int k = 0; k < 5; ++k) type(sun);
+  EXPECT_LE(text_cells(line_table[index]), 80);
+  EXPECT_EQ(cursor_col, 12);
+  // DELETE takes the wide character under the cursor whole.
+  cursor_col = 2;
+  DELETE();
+  EXPECT_EQ(std::string(line_table[index]).substr(0, 5), e_acute + sun);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "screen/editing.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "platform/platform.h"
 #include "screen/painting.h"
+#include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 namespace {
@@ -52,16 +57,84 @@ EditLine edit_line() {
   return line;
 }
 
-// Character position under the cursor, 0-based.
+// Cell position under the cursor, 0-based.
 int cursor_pos(const EditLine& line) { return cursor_col - line.first_col; }
 
-// A text shorter than the cursor's position is filled with blanks up to it,
-// so that what is typed there is not cut off behind a NUL.
-void reach(char* text, int pos) {
-  int len = static_cast<int>(strlen(text));
-  if (len >= pos) return;
-  memset(text + len, ' ', static_cast<size_t>(pos - len));
-  text[pos] = '\0';
+// The text under the cursor as the characters it shows, each with the cells
+// it takes and whether it was typed: edits work on characters and count
+// cells, so a wide or a multi-byte character is edited whole. Outside a
+// UTF-8 locale every byte is a character of one cell.
+struct Glyph {
+  std::string bytes;
+  int cells;
+  bool typed;
+};
+using Glyphs = std::vector<Glyph>;
+
+Glyph blank() { return {" ", 1, false}; }
+
+Glyphs read_glyphs(const EditLine& line) {
+  Glyphs glyphs;
+  for (size_t at = 0; line.text[at] != '\0';) {
+    const ShownChar c = shown_char(line.text + at);
+    // A character shown as '?' is one cell a byte: each byte its own.
+    const int bytes = c.replaced ? 1 : c.bytes;
+    glyphs.push_back({std::string(line.text + at, static_cast<size_t>(bytes)),
+                      c.replaced ? 1 : c.cells, line.typed != nullptr && line.typed[at]});
+    at += static_cast<size_t>(bytes);
+  }
+  return glyphs;
+}
+
+int cells_of(const Glyphs& glyphs) {
+  int cells = 0;
+  for (const Glyph& g : glyphs) cells += g.cells;
+  return cells;
+}
+
+// The glyphs back into the line, its typed marks with them. What does not
+// fit the buffer is dropped at the end.
+void write_glyphs(const EditLine& line, const Glyphs& glyphs) {
+  const size_t room = static_cast<size_t>(line.typed != nullptr ? LINE_SIZE : COMMAND_LINE_SIZE);
+  size_t at = 0;
+  for (const Glyph& g : glyphs) {
+    if (at + g.bytes.size() + 1 > room) break;
+    memcpy(line.text + at, g.bytes.data(), g.bytes.size());
+    if (line.typed != nullptr)
+      for (size_t k = 0; k < g.bytes.size(); ++k) line.typed[at + k] = g.typed;
+    at += g.bytes.size();
+  }
+  line.text[at] = '\0';
+  if (line.typed != nullptr) memset(line.typed + at, 0, room - at);
+}
+
+// The index of the glyph that covers cell pos, and the cell it starts in;
+// past the end, glyphs.size() and pos.
+size_t glyph_at(const Glyphs& glyphs, int pos, int* start) {
+  int cell = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (pos < cell + glyphs[i].cells) {
+      *start = cell;
+      return i;
+    }
+    cell += glyphs[i].cells;
+  }
+  *start = pos;
+  return glyphs.size();
+}
+
+// Blanks up to cell pos, so that what is typed there is not cut off.
+void reach(Glyphs* glyphs, int pos) {
+  for (int cells = cells_of(*glyphs); cells < pos; ++cells) glyphs->push_back(blank());
+}
+
+// Drops characters from the end until at most cells remain.
+void cut_to(Glyphs* glyphs, int cells) {
+  int total = cells_of(*glyphs);
+  while (total > cells && !glyphs->empty()) {
+    total -= glyphs->back().cells;
+    glyphs->pop_back();
+  }
 }
 
 void rewrite(const EditLine& line) {
@@ -69,18 +142,19 @@ void rewrite(const EditLine& line) {
   put_text_at(line.first_col, cursor_row, line.text);
 }
 
-// Removes the character at pos, moving the rest left; the length stays. The
-// typed marks move with their characters.
-void close_gap(const EditLine& line, int pos) {
-  char* text = line.text;
-  int len = static_cast<int>(strlen(text));
-  if (pos >= len) return;
-  memmove(text + pos, text + pos + 1, static_cast<size_t>(len - pos - 1));
-  text[len - 1] = ' ';
-  if (line.typed != nullptr) {
-    memmove(line.typed + pos, line.typed + pos + 1, static_cast<size_t>(len - pos - 1));
-    line.typed[len - 1] = false;
-  }
+// Removes the character at cell pos, moving the rest left; blanks at the
+// end keep the length. The typed marks move with their characters. Returns
+// the cell the removed character started in.
+int close_gap(const EditLine& line, int pos) {
+  Glyphs glyphs = read_glyphs(line);
+  int start;
+  const size_t i = glyph_at(glyphs, pos, &start);
+  if (i >= glyphs.size()) return pos;
+  const int cells = glyphs[i].cells;
+  glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i));
+  for (int k = 0; k < cells; ++k) glyphs.push_back(blank());
+  write_glyphs(line, glyphs);
+  return start;
 }
 
 // Vertical moves never leave the cursor left of the command line's text.
@@ -95,51 +169,108 @@ void place_cursor() {
 }
 
 namespace {
-// Stores ch at the cursor and shows it; the cursor stays.
-void put_typed_char(int ch) {
-  EditLine line = edit_line();
-  if (line.text != nullptr) {
-    char* text = line.text;
-    int pos = cursor_pos(line);
-    reach(text, pos);
-    if (insert_mode) {
-      int n = static_cast<int>(strlen(text));
-      if (n > line.limit) n = line.limit;
-      memmove(text + pos + 1, text + pos, static_cast<size_t>(n - pos));
-      text[pos] = static_cast<char>(ch);
-      text[n + 1] = '\0';
-      if (line.typed != nullptr) {
-        memmove(line.typed + pos + 1, line.typed + pos, static_cast<size_t>(n - pos));
-        line.typed[n + 1] = false;
-      }
-    } else {
-      if (text[pos] == '\0') text[pos + 1] = '\0';
-      text[pos] = static_cast<char>(ch);
-    }
-    // Typed even when it equals the character it replaced.
-    if (line.typed != nullptr) line.typed[pos] = true;
-    if (insert_mode) {
-      rewrite(line);
-    } else {
-      platform().set_text_color(line.color);
-      platform().move_cursor(cursor_col, cursor_row);
-      platform().write_char(ch);
-    }
+
+// The bytes of a character typed on the keyboard, which arrive one key at a
+// time: in a UTF-8 locale a character of several bytes is typed once whole.
+std::string pending_bytes;
+size_t pending_length = 0;
+
+size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+// Takes the byte ch; true with the bytes of a whole character in *typed.
+bool whole_character(int ch, std::string* typed) {
+  const auto byte = static_cast<unsigned char>(ch);
+  if (!display_utf8() || byte < 0x80) {
+    pending_bytes.clear();  // a character left unfinished is dropped
+    *typed = std::string(1, static_cast<char>(byte));
+    return true;
   }
+  if (byte >= 0x80 && byte <= 0xBF && !pending_bytes.empty()) {
+    pending_bytes += static_cast<char>(byte);
+  } else {
+    pending_bytes = std::string(1, static_cast<char>(byte));
+    pending_length = sequence_length(byte);
+  }
+  if (pending_bytes.size() < pending_length) return false;
+  *typed = pending_bytes;
+  pending_bytes.clear();
+  return true;
+}
+
+// Stores the character at the cursor and shows it; the cursor stays.
+// Returns the cells it takes.
+int put_typed_char(const std::string& bytes) {
+  const ShownChar shown = shown_char(bytes.c_str());
+  // A character shown as '?' takes a cell a byte.
+  Glyph typed{bytes, shown.replaced ? static_cast<int>(bytes.size()) : shown.cells, true};
+  EditLine line = edit_line();
+  if (line.text == nullptr) return typed.cells;
+  const int pos = cursor_pos(line);
+  Glyphs glyphs = read_glyphs(line);
+  reach(&glyphs, pos);
+  int start;
+  size_t i = glyph_at(glyphs, pos, &start);
+  bool whole_line = insert_mode != 0;
+  if (insert_mode) {
+    cut_to(&glyphs, line.limit);
+    i = glyph_at(glyphs, pos, &start);
+    glyphs.insert(glyphs.begin() + static_cast<std::ptrdiff_t>(i), typed);
+    cut_to(&glyphs, line.limit + 1);
+  } else {
+    // The characters under the new one go; a wide one partly covered leaves
+    // blanks in its other cells, so the columns after it stay.
+    int covered_end = start;
+    size_t last = i;
+    while (last < glyphs.size() && covered_end < pos + typed.cells)
+      covered_end += glyphs[last++].cells;
+    if (covered_end < pos + typed.cells) covered_end = pos + typed.cells;
+    Glyphs middle;
+    for (int k = start; k < pos; ++k) middle.push_back(blank());
+    middle.push_back(typed);
+    for (int k = pos + typed.cells; k < covered_end; ++k) middle.push_back(blank());
+    whole_line = typed.cells != 1 || start != pos || covered_end != pos + 1 ||
+                 (i < glyphs.size() && glyphs[i].cells != 1);
+    glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i),
+                 glyphs.begin() + static_cast<std::ptrdiff_t>(last));
+    glyphs.insert(glyphs.begin() + static_cast<std::ptrdiff_t>(i), middle.begin(), middle.end());
+  }
+  write_glyphs(line, glyphs);
+  if (whole_line) {
+    rewrite(line);
+  } else {
+    platform().set_text_color(line.color);
+    platform().move_cursor(cursor_col, cursor_row);
+    platform().write_text(typed.bytes.c_str());
+  }
+  return typed.cells;
+}
+
+void advance(int cells) {
+  for (int k = 0; k < cells; ++k) CURSORRIGHT();
 }
 }  // namespace
 
 void type_char(int ch) {
-  put_typed_char(ch);
-  CURSORRIGHT();
+  std::string typed;
+  if (!whole_character(ch, &typed)) return;
+  advance(put_typed_char(typed));
 }
 
 bool type_pasted_char(int ch) {
-  if (cursor_col != LAST_COL) {
-    type_char(ch);
+  std::string typed;
+  if (!whole_character(ch, &typed)) return true;
+  const ShownChar shown = shown_char(typed.c_str());
+  const int cells = shown.replaced ? static_cast<int>(typed.size()) : shown.cells;
+  if (cursor_col + cells - 1 < LAST_COL) {
+    advance(put_typed_char(typed));
     return true;
   }
-  put_typed_char(ch);
+  put_typed_char(typed);
   place_cursor();
   return false;
 }
@@ -210,10 +341,14 @@ void HOME() {
 void END() {
   EditLine line = edit_line();
   int pos = 0;
-  if (line.text != nullptr && line.text[0] != '\0') {
-    int i = static_cast<int>(strlen(line.text)) - 1;
-    while (i > 0 && line.text[i] == ' ') --i;
-    if (line.text[i] != ' ') pos = i + 1;
+  if (line.text != nullptr) {
+    // Behind the last character that is not a blank, counted in cells.
+    const Glyphs glyphs = read_glyphs(line);
+    int cell = 0;
+    for (const Glyph& g : glyphs) {
+      cell += g.cells;
+      if (g.bytes != " ") pos = cell;
+    }
   }
   cursor_col = pos + line.first_col;
   if (cursor_col > LAST_COL) cursor_col = LAST_COL;
@@ -258,17 +393,28 @@ void BACKSPACE() {
     place_cursor();
     return;
   }
+  int start = cursor_pos(line) - 1;
   if (line.text != nullptr) {
-    int pos = cursor_pos(line) - 1;
+    const int pos = start;
     if (insert_mode) {
-      close_gap(line, pos);
-    } else if (pos < static_cast<int>(strlen(line.text))) {
-      line.text[pos] = ' ';
-      if (line.typed != nullptr) line.typed[pos] = false;
+      start = close_gap(line, pos);
+    } else {
+      // The character left of the cursor becomes blanks, a cell each.
+      Glyphs glyphs = read_glyphs(line);
+      const size_t i = glyph_at(glyphs, pos, &start);
+      if (i < glyphs.size()) {
+        const int cells = glyphs[i].cells;
+        glyphs.erase(glyphs.begin() + static_cast<std::ptrdiff_t>(i));
+        glyphs.insert(glyphs.begin() + static_cast<std::ptrdiff_t>(i), static_cast<size_t>(cells),
+                      blank());
+        write_glyphs(line, glyphs);
+      }
     }
     rewrite(line);
   }
-  CURSORLEFT();
+  // To where the character stood that went.
+  const int steps = line.text != nullptr ? cursor_pos(line) - start : 1;
+  for (int k = 0; k < steps; ++k) CURSORLEFT();
 }
 
 void DELETE() {
@@ -283,15 +429,20 @@ void DELETE() {
 void CLREOL() {
   EditLine line = edit_line();
   if (line.text != nullptr) {
-    int pos = cursor_pos(line);
-    if (pos < static_cast<int>(strlen(line.text))) line.text[pos] = '\0';
-    pad_right(line.text, line.clear_width);
-    if (line.typed != nullptr)
-      memset(line.typed + pos, 0, static_cast<size_t>(LINE_SIZE - pos) * sizeof(bool));
+    const int pos = cursor_pos(line);
+    Glyphs glyphs = read_glyphs(line);
+    int start;
+    const size_t i = glyph_at(glyphs, pos, &start);
+    glyphs.resize(std::min(i, glyphs.size()));
+    // A wide character across the cursor goes too; its cell before stays blank.
+    for (int k = start; k < pos; ++k) glyphs.push_back(blank());
+    reach(&glyphs, line.clear_width);
+    cut_to(&glyphs, line.clear_width);
+    write_glyphs(line, glyphs);
     rewrite(line);
     // The padded text stops short of the command row's last column, whose
     // old character must not stay in sight.
-    for (int col = line.first_col + static_cast<int>(strlen(line.text)); col <= LAST_COL; ++col)
+    for (int col = line.first_col + cells_of(glyphs); col <= LAST_COL; ++col)
       platform().write_char(' ');
   }
   place_cursor();
