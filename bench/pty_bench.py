@@ -33,6 +33,7 @@ import time
 
 ROWS, COLS = 25, 80
 READY = b'Bytes'            # the end of the status line, painted last
+CSI = re.compile(rb'\x1b\[[0-9;?]*[ -/]*[@-~]')   # control sequences, which may split a text
 PGDN, DOWN, QUIT = b'\x1b[6~', b'\x1b[B', b'\x1bOR'
 EXTS = ['TXT', 'DAT', 'C', 'H', 'EXE', 'BAT', 'DOC', 'ZIP', 'BAK', 'CFG']
 
@@ -82,7 +83,7 @@ class Run:
             now = time.perf_counter()
             if now - began > limit or self.eof:
                 return (last if self.eof and last else None), len(got)
-            done = last is not None and (until is None or until in got)
+            done = last is not None and (until is None or until in CSI.sub(b'', got))
             wait = (last + quiet - now) if done else (began + limit - now)
             if done and wait <= 0:
                 return last, len(got)
