@@ -24,6 +24,17 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
+bool write_all(int fd, const std::string& content) {
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool write_private_file(const std::string& path, const std::string& content, std::string* error) {
@@ -40,22 +51,32 @@ bool write_private_file(const std::string& path, const std::string& content, std
     errno = saved;
     return fail(error, path);
   };
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return abandon();
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0) {
+  if (!write_all(fd, content) || fsync(fd) != 0) {
     close(fd);
     return abandon();
   }
   if (close(fd) != 0 || rename(name.data(), path.c_str()) != 0) return abandon();
   return true;
+}
+
+bool write_handed_back_file(const std::string& path, const std::string& content,
+                            std::string* error) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      errno = EISDIR;
+      return fail(error, path);
+    }
+    // Renaming over a FIFO or a device would put a plain file where it was.
+    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return fail(error, path);
+    bool written = write_all(fd, content);
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return written || fail(error, path);
+  }
+  return write_private_file(path, content, error);
 }
 
 bool make_private_directories(const std::string& directory, std::string* error) {

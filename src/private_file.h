@@ -10,5 +10,12 @@
 // error says why.
 bool write_private_file(const std::string& path, const std::string& content, std::string* error);
 
+// Writes content to path for another program to read: a regular file, or a
+// new one, is replaced as write_private_file does; a FIFO, a terminal or
+// another device that path names (also through a link) is written to in
+// place, and a directory is refused.
+bool write_handed_back_file(const std::string& path, const std::string& content,
+                            std::string* error);
+
 // Creates directory and its missing parents (mode 0700 for the new ones).
 bool make_private_directories(const std::string& directory, std::string* error);

@@ -169,7 +169,7 @@ int zenlo_main(int argc, char** argv) {
       return 1;
     }
     std::string write_error;
-    if (!write_private_file(choose_dir, dir + "\n", &write_error)) {
+    if (!write_handed_back_file(choose_dir, dir + "\n", &write_error)) {
       std::fprintf(stderr, "zenlo: %s\n", plain_safe_text(write_error.c_str()).c_str());
       return 1;
     }

@@ -1,6 +1,8 @@
 #include "profile_trust.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "options.h"
+#include "private_file.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
@@ -142,4 +145,43 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
     EXPECT_EQ(options.error, c.error);
     EXPECT_EQ(options.choose_dir, c.choose_dir);
   }
+}
+
+TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
+  // A FIFO (as a shell's process substitution gives), also through a
+  // symbolic link, receives the text in place; renaming over it would have
+  // put a plain file where it was.
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(dir.file("fifo").c_str(), dir.file("to-fifo").c_str()), 0);
+  for (const char* name : {"fifo", "to-fifo"}) {
+    SCOPED_TRACE(name);
+    const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string error;
+    EXPECT_TRUE(write_handed_back_file(dir.file(name), "/some/dir\n", &error)) << error;
+    char buffer[64] = {};
+    EXPECT_EQ(read(reader, buffer, sizeof buffer - 1), 10);
+    EXPECT_STREQ(buffer, "/some/dir\n");
+    close(reader);
+    struct stat info;
+    ASSERT_EQ(stat(dir.file("fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(dir.file("to-fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+  }
+
+  // A directory, also through a link, is refused as a directory; the link
+  // stays.
+  dir.make_dir("sub");
+  ASSERT_EQ(symlink(dir.file("sub").c_str(), dir.file("to-sub").c_str()), 0);
+  for (const char* name : {"sub", "to-sub"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(write_handed_back_file(dir.file(name), "/x\n", &error));
+    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(dir.file("to-sub").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
