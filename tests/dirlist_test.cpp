@@ -70,12 +70,6 @@ class DirlistTest : public ZenloTest {
     return by_name;
   }
 
-  int index_of(const std::string& name) const {
-    for (int i = 0; i < file_count; ++i)
-      if (name == file_table[i].name) return i;
-    return -1;
-  }
-
   TempDir dir;
 };
 

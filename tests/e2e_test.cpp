@@ -35,16 +35,6 @@ std::string real_path(const std::string& path) {
   return realpath(path.c_str(), buffer) != nullptr ? buffer : path;
 }
 
-std::string pad(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
 // The names the system lists for a directory, in its order, without the
 // dot entries.
 std::vector<std::string> scan_order(const std::string& dir) {
@@ -233,26 +223,26 @@ TEST(EndToEnd, FirstScreenCellByCell) {
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
 
-  std::string header = pad("Path = " + real_path(dir.path()) + "/*", 58);
+  std::string header = padded("Path = " + real_path(dir.path()) + "/*", 58);
   EXPECT_EQ(term.row_text(1).substr(0, 58), header);
   EXPECT_EQ(term.row_text(1).substr(58, 10), " ZENLO 2.0");
-  EXPECT_EQ(term.row_text(2), pad(COLUMN_TITLES_TEXT, 80));
+  EXPECT_EQ(term.row_text(2), padded(COLUMN_TITLES_TEXT, 80));
 
   int readme = row_with(term, "README");
   int subdir = row_with(term, "SUBDIR");
   ASSERT_GE(readme, 3) << term.screen_dump();
   ASSERT_GE(subdir, 3) << term.screen_dump();
   EXPECT_EQ(term.row_text(readme),
-            pad("          README   TXT     1234   " + README_DATE_TIME, 80));
-  EXPECT_EQ(term.row_text(subdir), pad("          SUBDIR       "
-                                       "  <DIR>    " +
-                                           README_DATE_TIME,
-                                       80));
+            padded("          README   TXT     1234   " + README_DATE_TIME, 80));
+  EXPECT_EQ(term.row_text(subdir), padded("          SUBDIR       "
+                                          "  <DIR>    " +
+                                              README_DATE_TIME,
+                                          80));
 
-  EXPECT_EQ(term.row_text(24), pad("====>", 80));
-  EXPECT_EQ(term.row_text(25), pad("Overstrike    Line = 1       Files = 3       "
-                                   "Total Size = 1234 Bytes",
-                                   80));
+  EXPECT_EQ(term.row_text(24), padded("====>", 80));
+  EXPECT_EQ(term.row_text(25), padded("Overstrike    Line = 1       Files = 3       "
+                                      "Total Size = 1234 Bytes",
+                                      80));
 
   // Colours of every written character (blanks may be drawn by erasing).
   struct Span {
@@ -292,7 +282,8 @@ TEST(EndToEnd, KeysAsXtermSendsThem) {
   ASSERT_TRUE(term.wait_for_text("====> abc", 24));
   EXPECT_EQ(term.cursor_col(), 10);
   term.send_key("ESCAPE");
-  ASSERT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); }, "a reset line"));
+  ASSERT_TRUE(
+      term.wait_for([&] { return term.row_text(24) == padded("====>", 80); }, "a reset line"));
   EXPECT_EQ(term.cursor_col(), 7);
 
   // Insert shows in the mode field; UP goes to the last listed row.
@@ -423,7 +414,7 @@ TEST(EndToEnd, QuitLeavesTheBannerOnACleanScreen) {
   term.send_key("F3");
   EXPECT_EQ(term.wait_exit(), 0);
   EXPECT_TRUE(term.in_line_mode());
-  EXPECT_EQ(term.row_text(1), pad(BANNER_TEXT, 80));
+  EXPECT_EQ(term.row_text(1), padded(BANNER_TEXT, 80));
   EXPECT_EQ(term.row_text(1).rfind("Zenlo V2.0", 0), 0u);
   for (int row = 2; row <= 25; ++row) {
     if (row == term.cursor_row()) continue;  // the shell's prompt would come here
@@ -445,7 +436,7 @@ TEST(EndToEnd, HostCommandPausesThenRepaints) {
   int echo_row = row_with(term, ">>> echo hello-from-sh");
   int output_row = 0;
   for (int row = 1; row <= 25; ++row) {
-    if (term.row_text(row) == pad("hello-from-sh", 80)) output_row = row;
+    if (term.row_text(row) == padded("hello-from-sh", 80)) output_row = row;
   }
   EXPECT_GE(echo_row, 1) << term.screen_dump();
   EXPECT_GT(output_row, echo_row) << term.screen_dump();
@@ -453,7 +444,7 @@ TEST(EndToEnd, HostCommandPausesThenRepaints) {
   term.send("x");
   ASSERT_TRUE(term.wait_for_text("Path = ", 1));
   EXPECT_TRUE(term.wait_for_text("Total Size", 25));
-  EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); },
+  EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == padded("====>", 80); },
                             "a cleared command line"));
 }
 
@@ -483,7 +474,7 @@ TEST(EndToEnd, ThePauseEndsOnAWholePasteOrCtrlC) {
     ASSERT_TRUE(term.wait_for_text("Total Size", 25));
     // The pause is over: the next keys are typed on the command line.
     term.send("ab");
-    EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====> ab", 80); },
+    EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == padded("====> ab", 80); },
                               "the keys typed after the pause"));
     term.settle(200);
     EXPECT_FALSE(std::filesystem::exists(dir.file("pasted")));
@@ -504,13 +495,13 @@ TEST(EndToEnd, RowsBelowTheListStayBlank) {
   term.send("\r");
   // Two of the six lines are left on the screen (the status keeps its old
   // line number on this path).
-  ASSERT_TRUE(term.wait_for([&] { return term.row_text(5) == pad("", 80); }, "the list moved"));
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(5) == padded("", 80); }, "the list moved"));
   term.settle(100);
   term.send("touch typed-below");
   term.send_key("ESCAPE");
   term.settle(300);
   for (int row = 5; row <= 23; ++row) {
-    EXPECT_EQ(term.row_text(row), pad("", 80)) << term.screen_dump();
+    EXPECT_EQ(term.row_text(row), padded("", 80)) << term.screen_dump();
   }
   term.send("\r");
   term.settle(300);
@@ -574,7 +565,7 @@ TEST(EndToEnd, UsersProfileSetsTheFirstScreen) {
   // A host command of the profile ran, and the first paint covers its echo.
   EXPECT_TRUE(std::filesystem::exists(dir.file("profile-ran")));
   EXPECT_EQ(row_with(term, ">>>"), 0) << term.screen_dump();
-  EXPECT_EQ(term.row_text(23), pad("Reserved by the profile", 80));
+  EXPECT_EQ(term.row_text(23), padded("Reserved by the profile", 80));
   EXPECT_EQ(term.color_at(1, 23), GREEN);
   EXPECT_EQ(term.color_at(15, 25), WHITE);
 
@@ -727,7 +718,7 @@ TEST(EndToEnd, ProfileBesideTheProgramFoundThroughTheSystem) {
   options.argv0 = "zenlo";
   PtyTerminal term(options);
   ASSERT_TRUE(wait_for_list(term));
-  EXPECT_EQ(term.row_text(23), pad("beside the program", 80));
+  EXPECT_EQ(term.row_text(23), padded("beside the program", 80));
 }
 
 // --- The terminal's modes and colours --------------------------------------
@@ -781,11 +772,13 @@ TEST(EndToEnd, NoAlternateScreenAfterStartUp) {
     term.send("echo one\r");
     ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
     term.send("x");
-    ASSERT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); }, "the list"));
+    ASSERT_TRUE(
+        term.wait_for([&] { return term.row_text(24) == padded("====>", 80); }, "the list"));
     term.send("COLOR foo bar\r");
     ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
     term.send("x");
-    ASSERT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); }, "the list"));
+    ASSERT_TRUE(
+        term.wait_for([&] { return term.row_text(24) == padded("====>", 80); }, "the list"));
     term.send_key("F3");
     EXPECT_EQ(term.wait_exit(), 0);
     std::string after = term.output().substr(started);
@@ -1009,7 +1002,7 @@ TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
   EXPECT_TRUE(term.running());
   term.send("x");
   ASSERT_TRUE(term.wait_for_text("Total Size", 25));
-  EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == pad("====>", 80); },
+  EXPECT_TRUE(term.wait_for([&] { return term.row_text(24) == padded("====>", 80); },
                             "a cleared command line"));
   EXPECT_TRUE(term.running());
 }

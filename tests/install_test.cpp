@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Runs a /bin/sh command line; gives its standard output and error together
 // and its exit status.
 int run_shell(const std::string& command, std::string* output) {

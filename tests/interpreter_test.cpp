@@ -56,14 +56,6 @@ class InterpreterTest : public ZenloTest {
     paint_screen();
   }
 
-  // The index of a listed name (the scan order is the system's).
-  static int index_of(const char* name) {
-    for (int i = 0; i < file_count; ++i)
-      if (std::strcmp(file_table[i].name, name) == 0) return i;
-    ADD_FAILURE() << name << " is not listed";
-    return 0;
-  }
-
   std::vector<std::string> ring() const {
     return std::vector<std::string>(std::begin(retrieve_ring), std::end(retrieve_ring));
   }
@@ -285,7 +277,7 @@ TEST_F(InterpreterTest, TwoOutputsOfOneExecuteShareOneScreenAndOnePause) {
       {"color foo pink", "\n\aError: \"'FOO' is not a valid area.\"\n"},
   };
   list_files(3);
-  const int line = index_of("f01");
+  const int line = listed_index("f01");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     rebuild_lines();
@@ -335,7 +327,7 @@ TEST_F(InterpreterTest, PrefixCommandsRunUnlessTheListMovedOrGlobalIsOn) {
     rebuild_lines();
     top_line = 0;
     paint_screen();
-    const int line = index_of("f01");
+    const int line = listed_index("f01");
     type_over(line, 1, "echo pre");
     vp->commands_run.clear();
     if (c.prefix_runs) vp->type_bytes("x");
@@ -393,7 +385,7 @@ TEST_F(InterpreterTest, ExecuteKeepsTheCursorRowWhenTheScreenWasRepainted) {
 
 TEST_F(InterpreterTest, QuitEndsExecuteWithoutRepaintOrClearing) {
   list_files(3);
-  type_over(index_of("f01"), 1, "echo pre");
+  type_over(listed_index("f01"), 1, "echo pre");
   const long written = vp->chars_written;
   const int clears = vp->screen_clears;
   execute("  quit  ");
@@ -451,7 +443,7 @@ TEST_F(InterpreterTest, CmndClearsTheCommandLineAndRepaintsWhatItsCommandLeft) {
   };
   list_files(30);
   const KeyCode key = 256 + 60;
-  const int line = index_of("f01");
+  const int line = listed_index("f01");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
     translate_on = 0;
@@ -492,9 +484,9 @@ TEST_F(InterpreterTest, CmndOfTranslateDropsWhatWasTypedOnTheLines) {
   const KeyCode key = 256 + 61;
   key_bindings[key] = KeyBinding{CMND, strdup("translate on")};
   current_key = key;
-  type_over(index_of("NOTES.TXT"), 1, "rm");
+  type_over(listed_index("NOTES.TXT"), 1, "rm");
   CMND();
-  EXPECT_NE(std::string(line_table[index_of("NOTES.TXT")]).find("notes"), std::string::npos);
+  EXPECT_NE(std::string(line_table[listed_index("NOTES.TXT")]).find("notes"), std::string::npos);
   execute("");
   EXPECT_TRUE(vp->commands_run.empty());
   for (const char* name : {"NOTES.TXT", "NOTES", "TXT"})

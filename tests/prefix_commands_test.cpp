@@ -26,16 +26,6 @@ namespace {
 
 constexpr KeyCode SPARE_KEY = 400;  // a key code without a default binding
 
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir)) {
@@ -296,19 +286,11 @@ class PrefixTest : public ZenloTest {
 
   // Takes ".." out of the list, so that every index is one of the test's files.
   void drop_parent() {
-    int parent = index_of("..");
+    int parent = listed_index("..");
     std::memmove(&file_table[parent], &file_table[parent + 1],
                  sizeof(FileEntry) * static_cast<size_t>(file_count - parent - 1));
     --file_count;
     rebuild_lines();
-  }
-
-  int index_of(const std::string& name) {
-    for (int i = 0; i < file_count; ++i) {
-      if (name == file_table[i].name) return i;
-    }
-    ADD_FAILURE() << "not listed: " << name;
-    return 0;
   }
 
   // The entry's line as the user sees it on the list.
@@ -338,7 +320,7 @@ TEST_F(PrefixTest, FindsTheTypedCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    int i = index_of("README.TXT");
+    int i = listed_index("README.TXT");
     rebuild_lines();
     vp->commands_run.clear();
     area_dirty = 0;
@@ -379,7 +361,7 @@ TEST_F(PrefixTest, OnlyTypedColumnsRun) {
     rebuild_lines();
     vp->commands_run.clear();
     insert_mode = c.insert ? 1 : 0;
-    cursor_row = 3 + index_of(c.name);
+    cursor_row = 3 + listed_index(c.name);
     cursor_col = 1;
     for (const char* p = c.typed; *p != '\0'; ++p) type_char(*p);
     if (c.delete_at != 0) {
@@ -399,8 +381,8 @@ TEST_F(PrefixTest, LinesWithoutACommandRunNothing) {
   dir.make_dir("sub");
   dir.make_file("sub/inner");
   list(dir.path() + "/sub");
-  int file = index_of("inner");
-  int parent = index_of("..");
+  int file = listed_index("inner");
+  int parent = listed_index("..");
   const std::string fresh = fresh_line(file);
 
   // The name changed, the Cmd field blank: passed over, the change stays.
@@ -445,7 +427,7 @@ TEST_F(PrefixTest, LinesWithoutACommandRunNothing) {
 TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
   dir.make_file("README.TXT");
   list(dir.path());
-  int i = index_of("README.TXT");
+  int i = listed_index("README.TXT");
   const std::string full = std::string(current_dir) + "README.TXT";
 
   // "?" with nothing to recall only rebuilds the line.
@@ -485,7 +467,7 @@ TEST_F(PrefixTest, ThreeLinesInOneExecute) {
   for (const char* name : names) dir.make_file(name);
   list(dir.path());
   drop_parent();
-  for (const char* name : names) type_over(index_of(name), 1, "echo");
+  for (const char* name : names) type_over(listed_index(name), 1, "echo");
   vp->type_bytes("x");  // the key that ends the pause
   int clears_before = vp->plain_clears;
   EXECUTE();
@@ -532,7 +514,7 @@ TEST_F(PrefixTest, ADeletedFileShowsAsVanished) {
   dir.make_file("kept", 10);
   list(dir.path());
   uint64_t before = total_size;
-  int i = index_of("doomed");
+  int i = listed_index("doomed");
   type_over(i, 1, "rm");
   process_prefix_commands();
   EXPECT_FALSE(std::filesystem::exists(dir.file("doomed")));
@@ -549,7 +531,7 @@ class HostileNameTest : public PrefixTest, public ::testing::WithParamInterface<
   void run_on(const std::string& name, const std::string& command, int slashoption) {
     slashoption_on = slashoption;
     rebuild_lines();
-    type_over(index_of(name), 1, command);
+    type_over(listed_index(name), 1, command);
     process_prefix_commands();
   }
 };
@@ -613,7 +595,7 @@ TEST_P(HostileNameTest, EveryTypedFormReachesOnlyItsFile) {
       slashoption_on = 1;
       vp->commands_run.clear();
       insert_mode = form.insert ? 1 : 0;
-      cursor_row = 3 + index_of(name) - top_line;
+      cursor_row = 3 + listed_index(name) - top_line;
       cursor_col = 1;
       for (const char* p = form.typed; *p != '\0'; ++p) type_char(static_cast<unsigned char>(*p));
       if (form.delete_at != 0) {
@@ -666,7 +648,7 @@ TEST_F(ExecTest, RunsTheArgumentOnTheLine) {
   for (KeyFunction function : {EXEC, EXEC_ZENLO}) {
     vp->commands_run.clear();
     bind(function, "echo /N");
-    point_at(index_of("README.TXT"));
+    point_at(listed_index("README.TXT"));
     vp->type_bytes("x");
     function();
     ASSERT_EQ(vp->commands_run.size(), 1u);
@@ -677,7 +659,7 @@ TEST_F(ExecTest, RunsTheArgumentOnTheLine) {
   // EXEC on a directory runs its command like on a file.
   vp->commands_run.clear();
   bind(EXEC, "echo");
-  point_at(index_of("SUBDIR"));
+  point_at(listed_index("SUBDIR"));
   vp->type_bytes("x");
   EXEC();
   ASSERT_EQ(vp->commands_run.size(), 1u);
@@ -689,8 +671,8 @@ TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
   dir.make_dir("sub");
   dir.make_file("sub/inner");
   list(dir.path() + "/sub");
-  int parent = index_of("..");
-  int file = index_of("inner");
+  int parent = listed_index("..");
+  int file = listed_index("inner");
   auto all_lines = [] {
     std::vector<std::string> lines;
     for (int i = 0; i < file_count; ++i) lines.emplace_back(line_table[i]);
@@ -726,12 +708,12 @@ TEST_F(ExecTest, TheResidentShellFollowsTheListedDirectory) {
   write_file(dir.file("sub/same.txt"), "inner\n");
   list(dir.path());
   int2e_on = 1;
-  type_over(index_of("same.txt"), 1, "cat");
+  type_over(listed_index("same.txt"), 1, "cat");
   process_prefix_commands();
   bind(EXEC_ZENLO, "rm");
-  point_at(index_of("sub"));
+  point_at(listed_index("sub"));
   EXEC_ZENLO();
-  type_over(index_of("same.txt"), 1, "rm /NE");
+  type_over(listed_index("same.txt"), 1, "rm /NE");
   process_prefix_commands();
   EXPECT_TRUE(std::filesystem::exists(dir.file("same.txt")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("sub/same.txt")));
@@ -762,14 +744,14 @@ TEST_F(ExecTest, EntersDirectories) {
     SCOPED_TRACE(c.name);
     list(dir.path());
     bind(EXEC_ZENLO, "rm");
-    point_at(index_of(c.name));
+    point_at(listed_index(c.name));
     EXEC_ZENLO();
     EXPECT_EQ(current_dir, c.now_in);
     EXPECT_STREQ(file_pattern, "*");  // kept
     EXPECT_EQ(cursor_row, command_row);
 
     // ".." goes back up.
-    point_at(index_of(".."));
+    point_at(listed_index(".."));
     EXEC_ZENLO();
     EXPECT_EQ(current_dir, top);
   }
@@ -784,7 +766,7 @@ TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
 
   // An argument longer than the line is cut at its 80 characters.
   bind(EXEC, std::string(100, 'x').c_str());
-  point_at(index_of("README.TXT"));
+  point_at(listed_index("README.TXT"));
   vp->type_bytes("x");
   EXEC();
   ASSERT_EQ(vp->commands_run.size(), 1u);
@@ -792,7 +774,7 @@ TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
   EXPECT_EQ(std::strlen(last_prefix), 80u);
 
   // A directory whose path would not fit current_dir is not entered.
-  int sub = index_of("SUBDIR");
+  int sub = listed_index("SUBDIR");
   std::string before = current_dir;
   std::string deep(PATH_SIZE - 5, 'd');
   deep[0] = '/';

@@ -25,11 +25,6 @@ std::string real_path(const std::string& path) {
   return realpath(path.c_str(), buffer) != nullptr ? buffer : path;
 }
 
-void write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
 // argv for run_zenlo: a program path without a profile beside it, then words.
 class Args {
  public:

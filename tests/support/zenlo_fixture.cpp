@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/globals.h"
@@ -148,6 +149,28 @@ std::string key_bytes(const std::string& name, int terminal, int which) {
 std::string padded(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+int index_of(const std::string& name) {
+  for (int i = 0; i < file_count; ++i)
+    if (name == file_table[i].name) return i;
+  return -1;
+}
+
+int listed_index(const std::string& name) {
+  const int index = index_of(name);
+  if (index >= 0) return index;
+  ADD_FAILURE() << "not listed: " << name;
+  return 0;
 }
 
 void type_over(int index, int col, const std::string& text) {

@@ -65,6 +65,17 @@ const std::vector<KeyRow>& key_rows();
 // Text padded with blanks, or cut, to width characters.
 std::string padded(std::string text, size_t width);
 
+// The whole content of a file (empty when it cannot be read), and a file
+// made or replaced with exactly this content.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+// The index in file_table of the listed entry of this name, or -1.
+int index_of(const std::string& name);
+// The same for a name the test expects to be listed: a failure of the test
+// (and 0) when it is not.
+int listed_index(const std::string& name);
+
 // Turns "\x1b[A"-style escapes of keys.tsv into bytes.
 std::string unescape_bytes(const std::string& text);
 
