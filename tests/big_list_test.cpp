@@ -103,6 +103,8 @@ TEST_F(BigListTest, EveryWayOfMovingReachesTheWholeList) {
 
   execute("/f098765");
   EXPECT_EQ(name_on_row(3), shown_name(98765));
+  // The search read the lines on its way without keeping them.
+  EXPECT_FALSE(line_table.built(95000));
 
   execute("top");
   EXPECT_EQ(vp->row_text(3).substr(10, 2), "..");

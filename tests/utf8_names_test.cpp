@@ -147,6 +147,12 @@ TEST_F(Utf8NamesTest, EditingCountsCellsAndTakesCharactersWhole) {
   EXPECT_EQ(vp->cell_text(9, command_row), "");
   EXPECT_EQ(vp->cell_text(10, command_row), "x");
 
+  // Painted, the command line is padded to its 73 cells.
+  paint_command_line();
+  EXPECT_EQ(vp->cell_text(11, command_row), " ");
+  EXPECT_EQ(vp->cell_text(79, command_row), " ");
+  EXPECT_EQ(text_cells(command_line), 73);
+
   // BACKSPACE in insert mode takes the x, then the whole wide character.
   CURSORTOGGLE();
   BACKSPACE();

@@ -18,6 +18,7 @@
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
+#include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 namespace {
@@ -253,7 +254,7 @@ void CMND() {
 void RETRIEVE() {
   if (retrieve_index < 0 || retrieve_index >= RING_SLOTS) retrieve_index = 0;
   copy_text(command_line, retrieve_ring[retrieve_index], COMMAND_LINE_SIZE);
-  pad_right(command_line, COMMAND_EDIT_WIDTH);
+  pad_cells(command_line, COMMAND_EDIT_WIDTH, sizeof command_line);
   ++retrieve_index;
   if (retrieve_index >= RING_SLOTS || retrieve_ring[retrieve_index][0] == '\0') retrieve_index = 0;
   paint_command_line();

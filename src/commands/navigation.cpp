@@ -6,6 +6,7 @@
 #include "commands/interpreter.h"
 #include "core/globals.h"
 #include "core/limits.h"
+#include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "screen/scrolling.h"
 #include "textutil/matching.h"
@@ -60,7 +61,12 @@ void locate_target(char* line) {
 
   char shown[LINE_SIZE];
   for (int index = top_line == 0 ? 0 : top_line + 1; index < file_count; ++index) {
-    copy_text(shown, line_table[index], LINE_LENGTH + 1);
+    // A line no one has read is its fresh form; it is formatted here only,
+    // so a search through a large list does not keep every line.
+    if (line_table.built(index))
+      copy_text(shown, line_table[index], sizeof shown);
+    else
+      format_entry_line(shown, index);
     upper_case(shown);
     if (match_selection(shown, line)) {
       top_line = index;

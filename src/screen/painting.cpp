@@ -153,7 +153,7 @@ void paint_command_line() {
   platform().set_text_color(color_arrow);
   put_text_at(1, command_row, "====>");
   platform().set_text_color(color_cmdline);
-  pad_right(command_line, COMMAND_EDIT_WIDTH);
+  pad_cells(command_line, COMMAND_EDIT_WIDTH, sizeof command_line);
   put_text_at(COMMAND_COL, command_row, command_line);
 }
 

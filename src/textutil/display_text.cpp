@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <clocale>
+#include <cstring>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -135,6 +136,14 @@ std::string fit_cells(const char* text, int cells) {
     p += c.bytes;
   }
   return out;
+}
+
+void pad_cells(char* text, int cells, size_t size) {
+  std::string shown = fit_cells(text, cells);
+  const int used = text_cells(shown.c_str());
+  if (used < cells) shown.append(static_cast<size_t>(cells - used), ' ');
+  if (shown.size() > size - 1) shown.resize(size - 1);
+  memcpy(text, shown.c_str(), shown.size() + 1);
 }
 
 std::string tail_cells(const char* text, int cells) {

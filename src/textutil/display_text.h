@@ -38,5 +38,9 @@ int text_cells(const char* text);
 // as '?' too). Takes fewer cells than asked only when text is shorter.
 std::string fit_cells(const char* text, int cells);
 
+// Cuts text (a buffer of size bytes) to cells cells and pads it with blanks
+// to them, as far as the buffer holds: pad_right counted in cells.
+void pad_cells(char* text, int cells, size_t size);
+
 // The longest end of text that fits in cells, whole characters only.
 std::string tail_cells(const char* text, int cells);
