@@ -1058,3 +1058,29 @@ TEST(EndToEnd, TakesTheTerminalBackFromAKilledHostSubset) {
   EXPECT_TRUE(term.wait_for_text("Total Size", 25));
   EXPECT_TRUE(term.running());
 }
+
+// Started from a shell with job control, as a user starts it, Zenlo is a
+// job of its own beside that shell. Ended while the host subset's shell
+// holds the terminal's foreground, it still ends (it is not stopped for
+// giving the terminal back from the background) and the terminal is left
+// in line mode with the modes off.
+TEST(EndToEnd, AnEndDuringTheHostSubsetEndsIt) {
+  TempDir dir;
+  PtyOptions options = in_dir(dir);
+  options.program = "/bin/sh";
+  options.argv0 = "sh";
+  options.args = {"-mc", "\"$0\"; exit $?", ZENLO_BINARY};
+  PtyTerminal term(options);
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("host\r");
+  ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
+  term.settle(300);
+  size_t before_end = term.output().size();
+  term.send("kill -TERM $PPID\r");
+  EXPECT_EQ(term.wait_exit(), 128 + SIGTERM);
+  EXPECT_TRUE(term.in_line_mode());
+  std::string tail = term.output().substr(before_end);
+  for (const std::string& part : {SGR0, ALT_OFF, PASTE_OFF}) {
+    EXPECT_TRUE(has(tail, part)) << printable(part) << " missing from " << printable(tail);
+  }
+}

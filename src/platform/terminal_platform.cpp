@@ -148,6 +148,14 @@ void write_all(int fd, const char* text, size_t length) {
 // whatever state it is in.
 void restore_from_handler(bool at_end) {
   if (!terminal_held || (!mode_is_ours && !at_end)) return;
+  if (at_end) {
+    // The host subset's shell may hold the terminal's foreground: a change
+    // of the mode from the background would stop Zenlo instead of ending it.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, nullptr);
+  }
   if (full_showing) {
     int active = full_restore_active;
     write_all(STDOUT_FILENO, full_restore_texts[active], full_restore_lengths[active]);
