@@ -446,12 +446,22 @@ struct TerminalPlatform::Impl {
     mvwadd_wch(stdscr, y, x, &cell);
   }
 
+  // True when the terminal is to be cleared or shows a blank at (y, x), or
+  // x lies beyond its edge.
+  bool shows_blank(int y, int x) const {
+    return clear_pending || x >= COLS || (mvwinch(curscr, y, x) & A_CHARTEXT) == ' ';
+  }
+
   // Stores n cells at the cursor's row from its column on and moves the
   // cursor on by n: the bytes of text, or blanks when text is null. Blanks
   // at either end of a text, and all of a run of blanks, take
-  // blank_rendition. Clipped beyond the terminal's edges; the cells go
-  // straight into the window, so the bottom-right one does not scroll it.
+  // blank_rendition; inside a text, so do the parts of a long run of blanks
+  // that lie over a long enough stretch of blanks the terminal shows, for
+  // curses moves over such a stretch rather than writing it (over a shorter
+  // one it would write the blanks in another colour). Clipped beyond the terminal's edges; the
+  // cells go straight into the window, so the bottom-right one does not scroll it.
   void put_cells(const char* text, size_t n) {
+    constexpr size_t LONG_BLANKS = 6;
     size_t first = 0;
     size_t last = 0;
     if (text != nullptr) {
@@ -471,6 +481,10 @@ struct TerminalPlatform::Impl {
       count = 0;
     };
     const bool on_row = cursor_y >= 1 && cursor_y <= LINES;
+    size_t run_end = 0;  // the end of the run of blanks at i, when i is in one
+    bool long_run = false;
+    size_t part_end = 0;  // the end of the part of a long run that is alike on screen
+    bool part_kept = false;
     for (size_t i = 0; i < n; ++i, ++cursor_x) {
       if (text != nullptr && static_cast<unsigned char>(text[i]) >= 0x80 && display_utf8()) {
         const ShownChar c = shown_char(text + i);
@@ -485,7 +499,20 @@ struct TerminalPlatform::Impl {
       if (!on_row || cursor_x < 1 || cursor_x > COLS) continue;
       const int x = cursor_x - 1;
       if (count == 0) start_x = x;
-      if (i < first || i >= last) {
+      if (text != nullptr && text[i] == ' ' && i >= run_end) {
+        run_end = i;
+        while (run_end < n && text[run_end] == ' ') ++run_end;
+        long_run = run_end - i >= LONG_BLANKS;
+      }
+      if (long_run && i < run_end && i >= part_end) {
+        const bool blank = shows_blank(y, x);
+        part_end = i;
+        while (part_end < run_end && shows_blank(y, x + static_cast<int>(part_end - i)) == blank) {
+          ++part_end;
+        }
+        part_kept = blank && part_end - i >= LONG_BLANKS;
+      }
+      if (i < first || i >= last || (long_run && i < run_end && part_kept)) {
         cells[count++] = ' ' | blank_rendition(y, x);
       } else {
         unsigned char c = static_cast<unsigned char>(screen_char(text[i]));
@@ -698,10 +725,8 @@ void TerminalPlatform::clear_screen() {
   // takes the common rendition, which is what the terminal will show.
   clearok(stdscr, TRUE);
   im.clear_pending = true;
-  for (im.cursor_y = 1; im.cursor_y <= LINES; ++im.cursor_y) {
-    im.cursor_x = 1;
-    im.put_cells(nullptr, static_cast<size_t>(COLS));
-  }
+  const std::vector<chtype> blanks(static_cast<size_t>(COLS), ' ' | im.blank_attr);
+  for (int y = 0; y < LINES; ++y) mvwaddchnstr(stdscr, y, 0, blanks.data(), COLS);
   im.cursor_x = 1;
   im.cursor_y = 1;
 }
