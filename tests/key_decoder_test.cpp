@@ -497,3 +497,10 @@ TEST(KeyNames, TableAgreesWithTheMeasuredKeys) {
   for (const KeyRow& row : key_rows())
     EXPECT_EQ(key_code_of(row.name.c_str()), row.code) << row.name;
 }
+
+// The test data every key test reads: keys.tsv as the support reads it.
+TEST(KeyTable, ReadsEveryRow) {
+  EXPECT_EQ(key_rows().size(), 168u);
+  EXPECT_EQ(key_bytes("F5"), "\x1b[15~");
+  EXPECT_EQ(key_bytes("HOME", 1), "\x1b[1~");
+}

@@ -14,9 +14,3 @@ TEST_F(GlobalsTest, ResetRestoresLoadValues) {
   EXPECT_EQ(file_count, 0);
   EXPECT_EQ(command_line[0], '\0');
 }
-
-TEST(KeyTable, ReadsEveryRow) {
-  EXPECT_EQ(key_rows().size(), 168u);
-  EXPECT_EQ(key_bytes("F5"), "\x1b[15~");
-  EXPECT_EQ(key_bytes("HOME", 1), "\x1b[1~");
-}
