@@ -26,7 +26,6 @@ void ShellReader::add(char c, bool literal, bool from_name, bool quoted) {
 }
 
 void ShellReader::start_word() {
-  nested_word_start_ = false;
   in_word_ = true;
   last_was_operator_ = false;
   word_.user_content = true;
