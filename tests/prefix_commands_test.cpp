@@ -245,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The guard of a leading '-' only where a word starts.
         SyntaxCase{"-a", "echo d'd '/N", "echo d'd '-a."},
         SyntaxCase{"-a", "echo $(echo /N)", "echo $(echo ./-a.)"},
+        SyntaxCase{"-a", "echo /en#", "echo ''./-a.#"},
         // What the user typed decides where a word starts, not a piece.
         SyntaxCase{"a.b ", "echo \"/E/\"", "echo \"b /\""}));
 

@@ -322,16 +322,18 @@ class Expansion {
     // word or the name of an assignment; an empty piece must not join the
     // texts on its two sides (&/E& is not &&, /E# is no comment).
     const bool force = after_dollar || tilde_word_ || (word_text_ && is_word_text(text));
-    if (text.empty()) {
-      if (force || joins(next)) out_ += "''";
+    const bool quoted_empty = text.empty() && (force || joins(next));
+    if (quoted_empty) {
+      out_ += "''";
     } else if (force && all_safe(text)) {
       out_ += "'" + text + "'";
     } else {
       out_ += shell_quote(text);
     }
-    if (!text.empty() || force || joins(next)) {
+    if (!text.empty() || quoted_empty) {
       word_begun_ = true;
-      word_empty_ = false;
+      // '' leaves the word's text at its start, as a quote that opens it does.
+      if (!text.empty()) word_empty_ = false;
       word_text_ = false;
       tilde_word_ = false;
     }
