@@ -928,6 +928,37 @@ TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
   }
 }
 
+// Ctrl-Z during a host command stops the command and Zenlo with it: the
+// shell that goes on meanwhile gets its colours and Alt mode back (the
+// terminal's mode is the command's and stays), and the continued command
+// and the pause are green again. The stop itself is discarded here, as for
+// any orphaned process group, so the continue follows at once.
+TEST(EndToEnd, AStopDuringAHostCommandGivesTheColoursBack) {
+  TempDir dir;
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("sleep 600\r");
+  ASSERT_TRUE(wait_for_descendant(term, "sleep"));
+  size_t before_stop = term.output().size();
+  term.send("\x1a");
+  ASSERT_TRUE(term.wait_for(
+      [&] {
+        std::string tail = term.output().substr(before_stop);
+        size_t off = tail.find(ALT_OFF);
+        return has(tail, SGR0) && off != std::string::npos &&
+               tail.find(ALT_ON, off) != std::string::npos;
+      },
+      "colours and Alt mode given back, then taken again"));
+  EXPECT_TRUE(term.in_line_mode());
+  term.send("\x03");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  int row = row_with(term, "--- Press");
+  EXPECT_EQ(term.color_at(1, row), GREEN);
+  EXPECT_EQ(term.ansi_background_at(1, row), 0);
+  term.send("x");
+  EXPECT_TRUE(term.wait_for_text("Total Size", 25));
+}
+
 TEST(EndToEnd, NoColorDrawsInDefaultColoursWithBoldForBright) {
   struct Case {
     const char* label;

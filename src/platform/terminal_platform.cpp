@@ -118,6 +118,12 @@ size_t full_restore_lengths[2] = {0, 0};
 volatile sig_atomic_t full_restore_active = 0;
 char plain_restore_text[256];
 size_t plain_restore_length = 0;
+// The plain screen's colours, green on black (empty without colours), and
+// what gives the plain screen back after a stop during a host command: those
+// and Alt as ESC.
+char plain_green_text[64];
+char plain_resume_text[96];
+size_t plain_resume_length = 0;
 // The line a fatal signal leaves on standard error, by signal number.
 char fatal_messages[NSIG][96];
 size_t fatal_message_lengths[NSIG];
@@ -143,11 +149,11 @@ void write_all(int fd, const char* text, size_t length) {
 }
 
 // Gives the terminal back (attributes, cursor, modes) with only
-// async-signal-safe calls. A stop gives it back only from Zenlo's own mode,
-// since a host command's terminal is the command's; an end gives it back
-// whatever state it is in.
+// async-signal-safe calls. A stop sets the shell's mode only from Zenlo's
+// own, since a host command's mode is the command's; an end sets it
+// whatever state the terminal is in.
 void restore_from_handler(bool at_end) {
-  if (!terminal_held || (!mode_is_ours && !at_end)) return;
+  if (!terminal_held) return;
   if (at_end) {
     // The host subset's shell may hold the terminal's foreground: a change
     // of the mode from the background would stop Zenlo instead of ending it.
@@ -162,7 +168,7 @@ void restore_from_handler(bool at_end) {
   } else {
     write_all(STDOUT_FILENO, plain_restore_text, plain_restore_length);
   }
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
+  if (mode_is_ours || at_end) tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
   mode_is_ours = 0;
 }
 
@@ -210,8 +216,11 @@ void install(int sig, void (*handler)(int));
 
 void on_stop(int) {
   int saved = errno;
+  const bool during_command = terminal_held && !mode_is_ours;
   restore_from_handler(false);
   raise_default(SIGTSTP);
+  // The host command goes on where it was, on the plain screen.
+  if (during_command) write_all(STDOUT_FILENO, plain_resume_text, plain_resume_length);
   // Continued, or never stopped (an orphaned process group discards the
   // stop): either way the mode is set again and the screen repainted.
   install(SIGTSTP, on_stop);
@@ -372,13 +381,7 @@ struct TerminalPlatform::Impl {
   }
 
   // GREEN on black, as the full screen's background.
-  void set_green() {
-    if (colors == 0) return;
-    const char* setaf = capability("setaf");
-    const char* setab = capability("setab");
-    if (setaf != nullptr) put_capability(tiparm(setaf, terminal_color(GREEN, colors, false).fg));
-    if (setab != nullptr) put_capability(tiparm(setab, COLOR_BLACK));
-  }
+  void set_green() { std::fputs(plain_green_text, stdout); }
 
   void enter_plain() {
     if (!full) return;
@@ -648,6 +651,25 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   build_full_restore_text(LINES, im.reset_shape_cap);
   build_restore_text(plain_restore_text, sizeof plain_restore_text, &plain_restore_length, 0,
                      im.reset_shape_cap);
+  size_t green_length = 0;
+  plain_green_text[0] = '\0';
+  if (im.colors != 0) {
+    const char* setaf = capability("setaf");
+    const char* setab = capability("setab");
+    if (setaf != nullptr) {
+      append_restore(plain_green_text, green_length, sizeof plain_green_text,
+                     tiparm(setaf, terminal_color(GREEN, im.colors, false).fg));
+    }
+    if (setab != nullptr) {
+      append_restore(plain_green_text, green_length, sizeof plain_green_text,
+                     tiparm(setab, COLOR_BLACK));
+    }
+  }
+  plain_resume_length = 0;
+  plain_resume_text[0] = '\0';
+  append_restore(plain_resume_text, plain_resume_length, sizeof plain_resume_text,
+                 plain_green_text);
+  append_restore(plain_resume_text, plain_resume_length, sizeof plain_resume_text, ALT_AS_ESC_ON);
   build_fatal_messages();
 
   int wake_pipe[2];
