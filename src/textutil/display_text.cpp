@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <strings.h>
 
+#include <climits>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -105,9 +106,19 @@ ShownChar shown_char(const char* p) {
   return {length, width, false};
 }
 
+namespace {
+// Bytes from p on, up to limit, below 0x80: each of them is one cell.
+size_t ascii_run(const char* p, size_t limit) {
+  size_t n = 0;
+  while (n < limit && p[n] != '\0' && static_cast<unsigned char>(p[n]) < 0x80) ++n;
+  return n;
+}
+}  // namespace
+
 int text_cells(const char* text) {
-  int cells = 0;
-  for (const char* p = text; *p != '\0';) {
+  const size_t ascii = ascii_run(text, static_cast<size_t>(INT_MAX));
+  int cells = static_cast<int>(ascii);
+  for (const char* p = text + ascii; *p != '\0';) {
     const ShownChar c = shown_char(p);
     cells += c.cells;
     p += c.bytes;
@@ -116,9 +127,10 @@ int text_cells(const char* text) {
 }
 
 std::string fit_cells(const char* text, int cells) {
-  std::string out;
-  int used = 0;
-  for (const char* p = text; *p != '\0' && used < cells;) {
+  const size_t ascii = cells > 0 ? ascii_run(text, static_cast<size_t>(cells)) : 0;
+  std::string out(text, ascii);
+  int used = static_cast<int>(ascii);
+  for (const char* p = text + ascii; *p != '\0' && used < cells;) {
     const ShownChar c = shown_char(p);
     if (c.replaced) {
       out += *p;  // kept as it is; it is drawn as '?'
