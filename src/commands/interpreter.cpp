@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "commands/def_query.h"
 #include "commands/host_commands.h"
@@ -61,7 +62,7 @@ void top(const char*, char*) { TOP(); }
 void translate(const char* word, char* rest) { set_switch(word, &translate_on, rest); }
 
 // Compared in this order, whole words only; ended by the empty word.
-const CommandRow command_table[] = {
+constexpr CommandRow command_table[] = {
     {"CMS", host, false},
     {"DCL", host, false},
     {"DOS", host, false},
@@ -93,6 +94,17 @@ const CommandRow command_table[] = {
     {"TRANSLATE", translate, false},
     {"", nullptr, false},
 };
+
+constexpr bool command_table_sound() {
+  constexpr int rows = static_cast<int>(sizeof command_table / sizeof command_table[0]) - 1;
+  for (int i = 0; i < rows; ++i) {
+    if (*command_table[i].word == '\0') return false;
+    for (int j = i + 1; j < rows; ++j)
+      if (std::string_view(command_table[i].word) == command_table[j].word) return false;
+  }
+  return *command_table[rows].word == '\0';
+}
+static_assert(command_table_sound(), "a command word empty or written twice, or no end row");
 
 void store_in_ring() {
   for (int slot = RING_SLOTS - 1; slot > 0; --slot)

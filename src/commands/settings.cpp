@@ -2,28 +2,41 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command_words.h"
 #include "commands/interpreter.h"
+#include "core/colors.h"
 #include "core/globals.h"
 #include "screen/painting.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
-const ColorArea color_areas[COLOR_AREA_ROWS + 1] = {
+constexpr ColorArea color_areas[COLOR_AREA_ROWS + 1] = {
     {"ARROW", &color_arrow},       {"CMDLINE", &color_cmdline}, {"CURSORMODE", &color_cursormode},
     {"FILEAREA", &color_filearea}, {"HEADER", &color_header},   {"RESERVED", &color_reserved},
     {"STATUS", &color_status},     {"WORKING", &color_working}, {"", nullptr},
 };
 
-const char* const color_names[16] = {
-    "BLACK",    "BLUE",         "GREEN",    "CYAN",      "RED",        "MAGENTA",
-    "BROWN",    "LIGHTGRAY",    "DARKGRAY", "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN",
-    "LIGHTRED", "LIGHTMAGENTA", "YELLOW",   "WHITE",
-};
+#define ZENLO_COLOR_NAME(name) #name,
+const char* const color_names[16] = {ZENLO_COLORS(ZENLO_COLOR_NAME)};
+#undef ZENLO_COLOR_NAME
 
-static_assert(sizeof color_names / sizeof color_names[0] == 16);
+namespace {
+
+// A lost row would leave an empty one before the end row.
+constexpr bool color_areas_sound() {
+  for (int i = 0; i < COLOR_AREA_ROWS; ++i) {
+    if (*color_areas[i].name == '\0') return false;
+    for (int j = i + 1; j < COLOR_AREA_ROWS; ++j)
+      if (std::string_view(color_areas[i].name) == color_areas[j].name) return false;
+  }
+  return *color_areas[COLOR_AREA_ROWS].name == '\0';
+}
+static_assert(color_areas_sound(), "an area row lost or written twice, or the end row misplaced");
+
+}  // namespace
 
 namespace {
 

@@ -2,22 +2,36 @@
 // BLINK added to blink.
 #pragma once
 
+// The sixteen colours in the order of their numbers, 0..15; the enum and
+// COLOR's table of names are both made from this list.
+#define ZENLO_COLORS(X) \
+  X(BLACK)              \
+  X(BLUE)               \
+  X(GREEN)              \
+  X(CYAN)               \
+  X(RED)                \
+  X(MAGENTA)            \
+  X(BROWN)              \
+  X(LIGHTGRAY)          \
+  X(DARKGRAY)           \
+  X(LIGHTBLUE)          \
+  X(LIGHTGREEN)         \
+  X(LIGHTCYAN)          \
+  X(LIGHTRED)           \
+  X(LIGHTMAGENTA)       \
+  X(YELLOW)             \
+  X(WHITE)
+
+// clang-format off
 enum ColorNumber {
-  BLACK = 0,
-  BLUE = 1,
-  GREEN = 2,
-  CYAN = 3,
-  RED = 4,
-  MAGENTA = 5,
-  BROWN = 6,
-  LIGHTGRAY = 7,
-  DARKGRAY = 8,
-  LIGHTBLUE = 9,
-  LIGHTGREEN = 10,
-  LIGHTCYAN = 11,
-  LIGHTRED = 12,
-  LIGHTMAGENTA = 13,
-  YELLOW = 14,
-  WHITE = 15,
+#define ZENLO_COLOR_NUMBER(name) name,
+  ZENLO_COLORS(ZENLO_COLOR_NUMBER)
+#undef ZENLO_COLOR_NUMBER
   BLINK = 128
 };
+// clang-format on
+
+#define ZENLO_COUNT_COLOR(name) +1
+constexpr int COLOR_COUNT = 0 ZENLO_COLORS(ZENLO_COUNT_COLOR);
+#undef ZENLO_COUNT_COLOR
+static_assert(COLOR_COUNT == 16 && WHITE == 15, "sixteen colours, numbered 0..15");
