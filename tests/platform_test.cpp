@@ -226,6 +226,14 @@ TEST(ResidentShell, BreakStopsTheWholeCommandLine) {
   ResidentShell shell(true);
   std::string output;
   ASSERT_EQ(shell.run("X=kept", dir.path(), &output), RESIDENT_ANSWERED);
+  // The terminal's Ctrl-C reaches Zenlo too; Zenlo itself never dies of it.
+  // Without a handler of the test's own, a SIGINT that comes after run has
+  // returned would end the test process.
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  struct sigaction saved {};
+  sigaction(SIGINT, &quiet, &saved);
   std::thread terminal([&shell] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(-shell.pid(), SIGINT);
@@ -234,6 +242,7 @@ TEST(ResidentShell, BreakStopsTheWholeCommandLine) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(shell.run("sleep 30; touch RAN", dir.path(), &output), RESIDENT_ANSWERED);
   terminal.join();
+  sigaction(SIGINT, &saved, nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_NE(access(dir.file("RAN").c_str(), F_OK), 0);
   output.clear();
