@@ -247,7 +247,13 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"-a", "echo $(echo /N)", "echo $(echo ./-a.)"},
         SyntaxCase{"-a", "echo /en#", "echo ''./-a.#"},
         // What the user typed decides where a word starts, not a piece.
-        SyntaxCase{"a.b ", "echo \"/E/\"", "echo \"b /\""}));
+        SyntaxCase{"a.b ", "echo \"/E/\"", "echo \"b /\""},
+        // Inside $(( )) quotes do not quote: only a piece that needs none.
+        SyntaxCase{"$(touch PWNED)", "echo $(( / ))", nullptr},
+        SyntaxCase{"x.$(touch PWNED)", "echo \"$((1+/E))\"", nullptr},
+        SyntaxCase{"x.)touch PWNED(", "echo $(echo $(((/E))))", nullptr},
+        SyntaxCase{"x.5", "echo $((1+/E))", "echo $((1+5))"},
+        SyntaxCase{"a b.c", "echo $((2)) /", "echo $((2)) '@D/a b.c'"}));
 
 TEST(ShellQuote, QuotesOnlyWhatTheShellWouldRead) {
   struct {

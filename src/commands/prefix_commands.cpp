@@ -93,7 +93,7 @@ void run_line(int index) {
   copy_text(last_prefix, command_text, PREFIX_SIZE);
   std::optional<std::string> expanded = expand_prefix_command(command_text, index);
   if (!expanded) {
-    show_error("A name cannot be quoted inside ` or ${ }");
+    show_error("A name cannot be quoted inside `, ${ } or $(( ))");
     return;
   }
   run_host_command(expanded->data());

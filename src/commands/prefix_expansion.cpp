@@ -36,9 +36,9 @@ bool is_word_text(const std::string& text) {
 
 // Where the shell stands while it reads the user's text. Inside `...` and
 // ${...} the rules of quoting change again (backslashes are taken off
-// first, quotes nest differently); only pieces that need no quoting at all
-// are placed there.
-enum class Quoting { OUTSIDE, SINGLE, DOUBLE, COMMAND, BACKQUOTE, BRACE };
+// first, quotes nest differently), and inside $(( ... )) quotes do not
+// quote at all; only pieces that need no quoting are placed there.
+enum class Quoting { OUTSIDE, SINGLE, DOUBLE, COMMAND, BACKQUOTE, BRACE, ARITHMETIC };
 
 class QuoteState {
  public:
@@ -50,7 +50,9 @@ class QuoteState {
   int& depth() { return stack_.back().depth; }
   bool unsure() const {
     for (const Level& level : stack_) {
-      if (level.kind == Quoting::BACKQUOTE || level.kind == Quoting::BRACE) return true;
+      if (level.kind == Quoting::BACKQUOTE || level.kind == Quoting::BRACE ||
+          level.kind == Quoting::ARITHMETIC)
+        return true;
     }
     return false;
   }
@@ -58,7 +60,7 @@ class QuoteState {
  private:
   struct Level {
     Quoting kind;
-    int depth;  // open parentheses inside $( ... )
+    int depth;  // open parentheses inside $( ... ) or $(( ... ))
   };
   std::vector<Level> stack_;
 };
@@ -130,6 +132,13 @@ class Expansion {
     // $ and the name behind it: a piece there would lengthen the name.
     if ((c == '$' && p[1] != '(' && p[1] != '{') || (in_parameter && is_word_text({c})))
       dollar_ = true;
+    if (c == '$' && p[1] == '(' && p[2] == '(') {
+      // The shell reads $(( as arithmetic, never as $( ( ... ) ).
+      out_ += *++p;
+      out_ += *++p;
+      state_.push(Quoting::ARITHMETIC);
+      return p;
+    }
     if (c == '$' && (p[1] == '(' || p[1] == '{')) {
       out_ += *++p;
       state_.push(*p == '(' ? Quoting::COMMAND : Quoting::BRACE);
@@ -167,6 +176,19 @@ class Expansion {
       }
     } else if (where == Quoting::BRACE && c == '}') {
       state_.pop();
+    } else if (where == Quoting::ARITHMETIC && c == '(') {
+      ++state_.depth();
+    } else if (where == Quoting::ARITHMETIC && c == ')') {
+      if (state_.depth() > 0) {
+        --state_.depth();
+      } else if (p[1] == ')') {
+        out_ += *++p;
+        state_.pop();
+        word_begun_ = true;
+        word_empty_ = false;
+        word_text_ = false;
+        tilde_word_ = false;
+      }
     }
     return p;
   }
@@ -209,6 +231,8 @@ class Expansion {
         return c == ')' && state_.depth() == 0;
       case Quoting::BRACE:
         return c == '}';
+      case Quoting::ARITHMETIC:
+        return c == ')' && state_.depth() == 0;
       default:
         return false;
     }

@@ -13,7 +13,8 @@
 // slashoption_on a / starts codes only when every letter behind it is a code
 // letter (D, N, E, T), "//" is one /, and "\/" is a literal /. When nothing
 // was substituted, a blank and the full name are appended. No value when a
-// piece cannot be quoted safely where it lands (inside `...` or ${...}).
+// piece cannot be quoted safely where it lands (inside `...`, ${...} or
+// $((...))).
 std::optional<std::string> expand_prefix_command(const char* command_text, int index);
 
 // A piece quoted for /bin/sh when it holds a character outside
