@@ -202,6 +202,14 @@ TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
     for (size_t k = 0; k < c.long_cells.size(); ++k)
       EXPECT_EQ(term.cell_text(60 + static_cast<int>(k), row), on_terminal(c.long_cells)[k]);
   }
+  // Typed, a character of several bytes is one character, a wide one two
+  // columns wide.
+  term.send("\xC3\xA9\xE6\x97\xA5x");
+  ASSERT_TRUE(term.wait_for([&] { return term.cell_text(10, 24) == "x"; }, "the typed text"))
+      << term.screen_dump();
+  EXPECT_EQ(term.cell_text(7, 24), "\xC3\xA9");
+  EXPECT_EQ(term.cell_text(8, 24), "\xE6\x97\xA5");
+  EXPECT_EQ(term.cursor_col(), 11);
   term.send(key_bytes("F3"));
   EXPECT_EQ(term.wait_exit(), 0);
 }
