@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "profile.h"
+#include "screen/painting.h"
 #include "startup.h"
 #include "support/pty_terminal.h"
 #include "support/utf8_names.h"
@@ -210,6 +211,28 @@ TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
   EXPECT_EQ(term.cell_text(7, 24), "\xC3\xA9");
   EXPECT_EQ(term.cell_text(8, 24), "\xE6\x97\xA5");
   EXPECT_EQ(term.cursor_col(), 11);
+  term.send(key_bytes("F3"));
+  EXPECT_EQ(term.wait_exit(), 0);
+}
+
+// Too few rows: one line says so, keys do nothing until the terminal grows,
+// and the quit key still quits.
+TEST(EndToEnd, ATooShortTerminalWaitsUntilItGrows) {
+  TempDir dir;
+  dir.make_file("one.txt", 1);
+  PtyTerminal term(in_dir(dir, 4));
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with(TOO_SMALL_TEXT); },
+                            "the line that says the terminal is too small"))
+      << term.screen_dump();
+  term.send("echo ran > ran.txt\r");
+  term.settle(200);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ran.txt")));
+  term.resize(25, 80);
+  ASSERT_TRUE(wait_for_list(term));
+  EXPECT_EQ(term.row_text(24).substr(0, 5), "====>");
+  term.resize(3, 80);
+  ASSERT_TRUE(term.wait_for([&] { return term.row_text(1).starts_with(TOO_SMALL_TEXT); },
+                            "the line again"));
   term.send(key_bytes("F3"));
   EXPECT_EQ(term.wait_exit(), 0);
 }
