@@ -282,15 +282,6 @@ class PrefixTest : public ZenloTest {
     init_defaults();
   }
 
-  // Lists dir (every name) on the screen.
-  void list(const std::string& where) {
-    std::string spec = where + "/*";
-    set_file_spec(spec.data());
-    scan_directory();
-    rebuild_lines();
-    paint_screen();
-  }
-
   // Takes ".." out of the list, so that every index is one of the test's files.
   void drop_parent() {
     int parent = listed_index("..");

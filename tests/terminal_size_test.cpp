@@ -31,14 +31,7 @@ class TerminalSizeTest : public ZenloTest {
   void run(int rows, int cols, const std::string& input = "", int shrink_to = 0) {
     use_screen(rows, cols);
     if (shrink_to > 0) vp->queue_resize(shrink_to);
-    vp->type_bytes(input);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    char program[] = "zenlo";
-    char* argv[] = {program, nullptr};
-    try {
-      run_zenlo(1, argv);
-    } catch (const NoMoreInput&) {
-    }
+    run_zenlo_on_keys(dir.path(), input);
   }
 
   int row_with(const std::string& text) const {

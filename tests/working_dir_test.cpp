@@ -39,15 +39,6 @@ class WorkingDirTest : public ZenloTest {
     top = real_path(dir.path());
   }
 
-  // Lists where, as started there.
-  void list(const std::string& where) {
-    std::string spec = where + "/*";
-    set_file_spec(spec.data());
-    scan_directory();
-    rebuild_lines();
-    paint_screen();
-  }
-
   int row_of(const std::string& name) {
     for (int i = 0; i < file_count; ++i) {
       if (name == file_table[i].name) return 3 + i - top_line;

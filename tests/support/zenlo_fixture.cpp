@@ -12,7 +12,11 @@
 #include <sstream>
 
 #include "core/globals.h"
+#include "dirlist/entry_lines.h"
+#include "dirlist/file_spec.h"
 #include "keyboard/read_key.h"
+#include "screen/painting.h"
+#include "startup.h"
 #include "support/test_environment.h"
 
 void ZenloTest::SetUp() {
@@ -38,6 +42,25 @@ void ZenloTest::TearDown() {
 void ZenloTest::use_screen(int rows, int cols) {
   vp = std::make_unique<VirtualPlatform>(rows, cols);
   set_platform(vp.get());
+}
+
+void ZenloTest::list(const std::string& where) {
+  std::string spec = where + "/*";
+  set_file_spec(spec.data());
+  scan_directory();
+  rebuild_lines();
+  paint_screen();
+}
+
+void ZenloTest::run_zenlo_on_keys(const std::string& where, const std::string& keys) {
+  vp->type_bytes(keys);
+  ASSERT_EQ(chdir(where.c_str()), 0) << where;
+  char program[] = "/nonexistent-zenlo-dir/zenlo";
+  char* argv[] = {program, nullptr};
+  try {
+    run_zenlo(1, argv);
+  } catch (const NoMoreInput&) {
+  }
 }
 
 TempDir::TempDir() {

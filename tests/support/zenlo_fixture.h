@@ -22,6 +22,15 @@ class ZenloTest : public ::testing::Test {
   // Replaces the virtual platform by one of this size.
   void use_screen(int rows, int cols = 80);
 
+  // Every name of the directory where, listed and painted as a file
+  // specification of "where/*" shows it.
+  void list(const std::string& where);
+
+  // Zenlo started in the directory where (no words, no profile beside the
+  // program) with keys queued as typed bytes; returns when it has used them
+  // up or quit. The virtual screen is then what the user sees.
+  void run_zenlo_on_keys(const std::string& where, const std::string& keys);
+
   std::unique_ptr<VirtualPlatform> vp;
   VirtualFileSystem vfs;
 
