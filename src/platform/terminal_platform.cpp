@@ -464,7 +464,11 @@ struct TerminalPlatform::Impl {
   // one it would write the blanks in another colour). Clipped beyond the terminal's edges; the
   // cells go straight into the window, so the bottom-right one does not scroll it.
   void put_cells(const char* text, size_t n) {
-    constexpr size_t LONG_BLANKS = 6;
+    // Curses moves over a stretch of more cells than a move takes bytes (5
+    // for most terminals); a run starts to count at a little more, since
+    // working out each move costs curses more than the bytes it saves.
+    constexpr size_t LONG_RUN = 8;
+    constexpr size_t LONG_PART = 6;
     size_t first = 0;
     size_t last = 0;
     if (text != nullptr) {
@@ -505,7 +509,7 @@ struct TerminalPlatform::Impl {
       if (text != nullptr && text[i] == ' ' && i >= run_end) {
         run_end = i;
         while (run_end < n && text[run_end] == ' ') ++run_end;
-        long_run = run_end - i >= LONG_BLANKS;
+        long_run = run_end - i >= LONG_RUN;
       }
       if (long_run && i < run_end && i >= part_end) {
         const bool blank = shows_blank(y, x);
@@ -513,7 +517,7 @@ struct TerminalPlatform::Impl {
         while (part_end < run_end && shows_blank(y, x + static_cast<int>(part_end - i)) == blank) {
           ++part_end;
         }
-        part_kept = blank && part_end - i >= LONG_BLANKS;
+        part_kept = blank && part_end - i >= LONG_PART;
       }
       if (i < first || i >= last || (long_run && i < run_end && part_kept)) {
         cells[count++] = ' ' | blank_rendition(y, x);
@@ -639,10 +643,21 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   if (!im.no_color && has_colors() && start_color() == OK && COLORS >= 8) {
     im.colors = (COLORS >= 16 && COLOR_PAIRS > 16) ? 16 : 8;
     for (short fg = 0; fg < im.colors; ++fg) init_pair(static_cast<short>(fg + 1), fg, COLOR_BLACK);
-    // The colours of pair 0, which the terminal is cleared in, so that
-    // curses takes the two for one; but not pair 0 itself, which curses
-    // reaches through a reset of all attributes, longer than a colour change.
-    im.blank_attr = COLOR_PAIR(terminal_color(LIGHTGRAY, im.colors, false).fg + 1);
+    // Blanks are light gray on black. Curses clears the terminal in the
+    // window's background, and the cells of that clear never compare equal
+    // to cells of the same pair written later, only to those of another
+    // pair of the same colours: so blanks take a pair of their own. With a
+    // spare pair, the background is the gray pair and curses rests between
+    // refreshes in the terminal's default colours (shown nowhere, reached
+    // by one reset); without one, the background is pair 0, white on black.
+    const short gray = static_cast<short>(terminal_color(LIGHTGRAY, im.colors, false).fg + 1);
+    const short spare = static_cast<short>(im.colors + 1);
+    im.blank_attr = COLOR_PAIR(gray);
+    if (COLOR_PAIRS > spare && use_default_colors() == OK &&
+        init_pair(spare, COLOR_WHITE, COLOR_BLACK) == OK) {
+      wbkgdset(stdscr, ' ' | COLOR_PAIR(gray));
+      im.blank_attr = COLOR_PAIR(spare);
+    }
   }
 
   im.set_shape_cap = capability("Ss");
