@@ -1136,6 +1136,8 @@ TEST(EndToEnd, AnEndDuringTheHostSubsetEndsIt) {
   ASSERT_TRUE(wait_for_list(term));
   term.send("host\r");
   ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
+  // Zenlo's child: the shell has the terminal in its mode.
+  ASSERT_TRUE(wait_for_descendant(term, "sh"));
   term.settle(300);
   size_t before_end = term.output().size();
   term.send("kill -TERM $PPID\r");
