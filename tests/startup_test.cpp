@@ -421,15 +421,12 @@ TEST_F(StartupTest, BreakRepaintsAndSendsTheCursorHomeKeepingTypedText) {
 }
 
 TEST_F(StartupTest, CtrlCDuringTheKeyLoopRepaintsAndContinues) {
-  TempDir dir;
-  dir.make_file("one.txt", 10);
-  enter(dir);
-  vp->type_bytes("ab");
-  vp->type_bytes("\x03");
-  vp->type_bytes("c");
-  run_until_input_ends(Args({}));
   // The cursor went home in overstrike mode, so "c" replaced the "a".
-  EXPECT_EQ(vp->row_text(command_row).substr(0, 9), "====> cb ");
+  run_case({{"one.txt"},
+            "ab\x03"
+            "c",
+            {{24, "====> cb "}}});
+  EXPECT_EQ(command_row, 24);
   EXPECT_EQ(vp->cursor_x(), 8);
 }
 

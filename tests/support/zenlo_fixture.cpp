@@ -63,6 +63,20 @@ void ZenloTest::run_zenlo_on_keys(const std::string& where, const std::string& k
   }
 }
 
+void ZenloTest::run_case(const ScreenCase& c) {
+  TempDir dir;
+  for (const std::string& name : c.files) {
+    if (!name.empty() && name.back() == '/')
+      dir.make_dir(name.substr(0, name.size() - 1));
+    else
+      dir.make_file(name);
+  }
+  run_zenlo_on_keys(dir.path(), c.keys);
+  for (const auto& [row, text] : c.rows)
+    EXPECT_EQ(vp->row_text(row).substr(0, text.size()), text) << "row " << row << "\n"
+                                                              << vp->screen_dump();
+}
+
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "zenlo-test-XXXXXX").string();
   char* made = mkdtemp(templ.data());

@@ -6,9 +6,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/virtual_file_system.h"
 #include "platform/virtual_platform.h"
+
+// A case as the user meets it: files in a fresh directory, Zenlo started
+// there, keys typed, and what the screen then shows.
+struct ScreenCase {
+  std::vector<std::string> files;                 // made empty; "name/" makes a directory
+  std::string keys;                               // the bytes typed, key_bytes() for named keys
+  std::vector<std::pair<int, std::string>> rows;  // a screen row and the text it begins with
+};
 
 // A test with reset globals, a 25-row (or chosen) virtual platform and the
 // virtual file services (vfs), which pass through to the real file system
@@ -30,6 +40,10 @@ class ZenloTest : public ::testing::Test {
   // program) with keys queued as typed bytes; returns when it has used them
   // up or quit. The virtual screen is then what the user sees.
   void run_zenlo_on_keys(const std::string& where, const std::string& keys);
+
+  // Runs the case on the virtual screen and checks its rows; the directory
+  // is removed afterwards, the screen and the state stay for more checks.
+  void run_case(const ScreenCase& c);
 
   std::unique_ptr<VirtualPlatform> vp;
   VirtualFileSystem vfs;
