@@ -166,6 +166,32 @@ TEST_F(DefQueryTest, DefWithoutCommandTextLeavesKeyUnbound) {
   }
 }
 
+// A prefix command is at most a line of 80 cells: an EXEC text longer than
+// that would run cut short, so the key is left unbound. CMND runs its text
+// as a command line, which holds more.
+TEST_F(DefQueryTest, ExecTextLongerThanALineLeavesKeyUnbound) {
+  const std::string too_long =
+      "An EXEC text can be at most 80 characters long: the key is left unbound.";
+  struct {
+    std::string rest;
+    bool bound;
+  } cases[] = {
+      {" F9 EXEC " + std::string(81, 'x'), false},
+      {" F9 EXEC/ZENLO " + std::string(81, 'x'), false},
+      {" F9 EXEC " + std::string(80, 'x'), true},
+      {" F9 CMND " + std::string(95, 'x'), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rest.size());
+    def(" F9 CMND former text");
+    vp->plain.clear();
+    def(c.rest);
+    EXPECT_EQ(error_shown(), c.bound ? "" : too_long);
+    EXPECT_EQ(key_bindings[323].function != nullptr, c.bound);
+    EXPECT_EQ(key_bindings[323].argument != nullptr, c.bound);
+  }
+}
+
 TEST_F(DefQueryTest, ArgumentTextIsTheBindingsOwnAndReplacedOnEveryDef) {
   std::string line = " F9 CMND first";
   define_key(line.data());

@@ -111,15 +111,15 @@ TEST_F(InterpreterTest, EqualsWithNothingStoredDoesNothing) {
   EXPECT_EQ(ring()[0], "");
 }
 
-TEST_F(InterpreterTest, LongLinesRunWholeAndAreStoredCut) {
+TEST_F(InterpreterTest, LongLinesRunWholeAndAreStoredWhole) {
   const std::string line = "echo " + std::string(104, 'x');  // 109 characters
   run(line);
   ASSERT_EQ(vp->commands_run.size(), 1u);
   EXPECT_EQ(vp->commands_run[0], line);
-  EXPECT_EQ(ring()[0], line.substr(0, RING_SIZE - 1));
-  // Repeating it gives the stored form.
+  EXPECT_EQ(ring()[0], line);
+  // Repeating it runs exactly what ran.
   run("=");
-  EXPECT_EQ(vp->commands_run.back(), line.substr(0, RING_SIZE - 1));
+  EXPECT_EQ(vp->commands_run.back(), line);
 }
 
 // --- RETRIEVE --------------------------------------------------------------
@@ -405,7 +405,8 @@ TEST_F(InterpreterTest, CmndRunsTheArgumentOfThePressedKey) {
     std::string host;  // the command that ran
   } cases[] = {
       {"echo from key", "echo from key"},
-      {"  echo " + std::string(150, 'k'), "echo " + std::string(COMMAND_LINE_SIZE - 8, 'k')},
+      {"  echo " + std::string(COMMAND_LINE_SIZE + 40, 'k'),
+       "echo " + std::string(COMMAND_LINE_SIZE - 8, 'k')},
   };
   const KeyCode key = 256 + 59;
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/interpreter.h"
+#include "commands/prefix_expansion.h"
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
@@ -193,6 +195,50 @@ TEST_F(Utf8NamesTest, EditingCountsCellsAndTakesCharactersWhole) {
   cursor_col = 2;
   DELETE();
   EXPECT_EQ(std::string(line_table[index]).substr(0, 5), e_acute + sun);
+}
+
+// A command typed in characters of several bytes runs whole, however many
+// bytes it takes: on the command line and repeated by "=", and as a prefix
+// command and recalled by "?".
+TEST_F(Utf8NamesTest, CommandsOfManyBytesRunWhole) {
+  show();
+  vp->run_host_commands = false;
+  auto type = [](const std::string& bytes) {
+    for (unsigned char b : bytes) type_char(b);
+  };
+  auto enter = [&] {
+    vp->type_bytes("x");  // the key that ends the pause
+    EXECUTE();
+  };
+  std::string euros;
+  for (int i = 0; i < 40; ++i) euros += "\xE2\x82\xAC";
+  const std::string command = "echo " + euros + " end";  // 50 cells, 130 bytes
+
+  CURSORHOME();
+  type(command);
+  enter();
+  CURSORHOME();
+  type("=");
+  enter();
+  EXPECT_EQ(vp->commands_run, (std::vector<std::string>{command, command}));
+
+  const int row = FIRST_FILE_ROW + 1;
+  const int index = row - FIRST_FILE_ROW;
+  const std::string ran =
+      command + " " + shell_quote(std::string(current_dir) + file_table[index].name);
+  vp->commands_run.clear();
+  cursor_row = row;
+  cursor_col = 1;
+  type(command);
+  enter();
+  EXPECT_STREQ(last_prefix, command.c_str());
+  cursor_row = row;
+  cursor_col = 1;
+  type("?");
+  enter();
+  EXPECT_EQ(std::string(line_table[index]).substr(0, command.size()), command);
+  enter();
+  EXPECT_EQ(vp->commands_run, (std::vector<std::string>{ran, ran}));
 }
 
 }  // namespace

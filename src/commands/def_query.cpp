@@ -89,6 +89,12 @@ void define_key(char* rest) {
     show_error(DEF_HELP_TEXT);
     return;
   }
+  // A prefix command is at most a line: a longer text would run cut short.
+  if (std::strcmp(function_word.data(), "CMND") != 0 && text_cells(cursor) > LINE_LENGTH + 1) {
+    binding.function = nullptr;
+    show_error("An EXEC text can be at most 80 characters long: the key is left unbound.");
+    return;
+  }
   binding.argument = copy_of(cursor);
   if (binding.argument == nullptr) {
     binding.function = nullptr;

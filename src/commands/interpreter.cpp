@@ -109,8 +109,7 @@ static_assert(command_table_sound(), "a command word empty or written twice, or 
 void store_in_ring() {
   for (int slot = RING_SLOTS - 1; slot > 0; --slot)
     memcpy(retrieve_ring[slot], retrieve_ring[slot - 1], RING_SIZE);
-  // Lines longer than a slot (profile lines, CMND texts) are kept cut; the
-  // line itself still runs whole.
+  // A slot holds a whole command line: "=" repeats exactly what ran.
   copy_text(retrieve_ring[0], command_line, RING_SIZE);
 }
 

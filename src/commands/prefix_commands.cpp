@@ -15,12 +15,13 @@
 #include "keyboard/key_bindings.h"
 #include "platform/platform.h"
 #include "screen/scrolling.h"
+#include "textutil/display_text.h"
 #include "textutil/strings.h"
 
 namespace {
 
-// The longest text a display line can hold; copies into a line stop here.
-constexpr int LINE_MAX_CHARS = LINE_LENGTH + 1;
+// The most cells a display line holds; copies into a line stop here.
+constexpr int LINE_MAX_CELLS = LINE_LENGTH + 1;
 
 bool is_vanished(const FileEntry& entry) { return entry.size == VANISHED_SIZE; }
 
@@ -33,17 +34,44 @@ bool cmd_field_blank(const char* line) {
   return true;
 }
 
-// Copies text over the first columns of line index without its terminator,
-// so the rest of the line stays; nothing goes beyond the line's 80
-// characters. The text counts as typed: it is the user's own (a key's
-// argument, a recalled command).
+// Bytes of the whole characters of text that fit in cells; *used gets their
+// cells.
+size_t bytes_within(const char* text, int cells, int* used) {
+  size_t at = 0;
+  *used = 0;
+  while (text[at] != '\0') {
+    const ShownChar c = shown_char(text + at);
+    if (*used + c.cells > cells) break;
+    *used += c.cells;
+    at += static_cast<size_t>(c.bytes);
+  }
+  return at;
+}
+
+// Puts text over the first columns of line index, so the rest of the line
+// stays; nothing goes beyond the line's 80 cells, and characters are taken
+// whole. The text counts as typed: it is the user's own (a key's argument,
+// a recalled command).
 void put_user_text(int index, const char* text) {
   char* line = line_table[index];
-  size_t n = std::min(std::strlen(text), static_cast<size_t>(LINE_MAX_CHARS));
-  size_t old_len = std::strlen(line);
-  std::memcpy(line, text, n);
-  if (n > old_len) line[n] = '\0';
-  std::fill(line_typed[index], line_typed[index] + n, true);
+  int cells;
+  const size_t n = bytes_within(text, LINE_MAX_CELLS, &cells);
+  // The line's own characters behind the columns the text now covers; a
+  // wide one half covered leaves a blank.
+  size_t rest = 0;
+  int covered = 0;
+  while (line[rest] != '\0' && covered < cells) {
+    const ShownChar c = shown_char(line + rest);
+    covered += c.cells;
+    rest += static_cast<size_t>(c.bytes);
+  }
+  std::string result(text, n);
+  result.append(static_cast<size_t>(covered > cells ? covered - cells : 0), ' ');
+  result.append(line + rest);
+  copy_text(line, result.c_str(), LINE_SIZE);
+  bool* typed = line_typed[index];
+  std::fill(typed, typed + LINE_SIZE, false);
+  std::fill(typed, typed + n, true);
 }
 
 // The command text typed on line index: its typed columns from the first to
