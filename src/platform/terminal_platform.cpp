@@ -467,7 +467,7 @@ struct TerminalPlatform::Impl {
     // Curses moves over a stretch of more cells than a move takes bytes (5
     // for most terminals); a run starts to count at a little more, since
     // working out each move costs curses more than the bytes it saves.
-    constexpr size_t LONG_RUN = 8;
+    constexpr size_t LONG_RUN = 7;
     constexpr size_t LONG_PART = 6;
     size_t first = 0;
     size_t last = 0;
