@@ -210,6 +210,16 @@ TEST_F(ScreenTest, StatusNumbers) {
   }
 }
 
+TEST_F(ScreenTest, StatusKeepsItsWidthWhileMovingInALongList) {
+  status_file_count = 100001;
+  top_line = 100000;
+  paint_status();
+  top_line = 0;
+  paint_status();
+  expect_row(25,
+             padded("Overstrike    Line = 1         Files = 100001    Total Size = 0 Bytes", 80));
+}
+
 TEST_F(ScreenTest, StatusLeavesTheRestOfTheRow) {
   vp->move_cursor(75, 25);
   vp->write_text("XYZ");

@@ -1,5 +1,6 @@
 #include "screen/painting.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -122,10 +123,14 @@ void paint_status() {
     put_text_at(STATUS_COL, screen_rows, status_notice);
     return;
   }
+  // The rest of the row is left as it is, so the line number keeps the
+  // width of the largest one the list has: moving in a long list then never
+  // leaves the end of a longer status behind.
+  const unsigned files = static_cast<unsigned>(status_file_count);
+  const int line_width = std::max(4, snprintf(nullptr, 0, "%u", files));
   char text[100];
-  snprintf(text, sizeof text, "Line = %-4u    Files = %-4u    Total Size = %" PRIu64 " Bytes",
-           static_cast<unsigned>(top_line + 1), static_cast<unsigned>(status_file_count),
-           total_size);
+  snprintf(text, sizeof text, "Line = %-*u    Files = %-4u    Total Size = %" PRIu64 " Bytes",
+           line_width, static_cast<unsigned>(top_line + 1), files, total_size);
   put_text_at(STATUS_COL, screen_rows, text);
 }
 
