@@ -426,7 +426,6 @@ TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
   dir.make_file("README.TXT");
   list(dir.path());
   int i = listed_index("README.TXT");
-  const std::string full = std::string(current_dir) + "README.TXT";
 
   // "?" with nothing to recall only rebuilds the line.
   type_over(i, 1, "?");
@@ -434,11 +433,12 @@ TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
   EXPECT_EQ(shown(i), fresh_line(i));
   EXPECT_TRUE(vp->commands_run.empty());
 
-  // "=" before any command ran: the full name alone.
+  // "=" before any command ran: nothing to repeat, so nothing runs (not
+  // the file itself), and the line is rebuilt.
   type_over(i, 1, "=");
   process_prefix_commands();
-  ASSERT_EQ(vp->commands_run.size(), 1u);
-  EXPECT_EQ(vp->commands_run[0], full);
+  EXPECT_EQ(shown(i), fresh_line(i));
+  EXPECT_TRUE(vp->commands_run.empty());
 
   rebuild_lines();
   type_over(i, 1, "echo /N");
@@ -448,8 +448,8 @@ TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
   rebuild_lines();
   type_over(i, 1, "=");
   process_prefix_commands();
-  ASSERT_EQ(vp->commands_run.size(), 3u);
-  EXPECT_EQ(vp->commands_run[2], "echo README.");
+  ASSERT_EQ(vp->commands_run.size(), 2u);
+  EXPECT_EQ(vp->commands_run[1], "echo README.");
   EXPECT_STREQ(last_prefix, "echo /N");
 
   // "?" puts the text back on the line to be edited; nothing runs.
@@ -457,7 +457,7 @@ TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
   type_over(i, 1, "?");
   process_prefix_commands();
   EXPECT_EQ(shown(i), "echo /N" + fresh_line(i).substr(7));
-  EXPECT_EQ(vp->commands_run.size(), 3u);
+  EXPECT_EQ(vp->commands_run.size(), 2u);
 }
 
 TEST_F(PrefixTest, ThreeLinesInOneExecute) {

@@ -115,8 +115,16 @@ void run_line(int index) {
     area_dirty = 1;
     return;
   }
-  if (std::strcmp(command_text, "=") == 0)
+  if (std::strcmp(command_text, "=") == 0) {
+    // With nothing to repeat nothing runs: not the file itself, as the
+    // empty command would.
+    if (last_prefix[0] == '\0') {
+      rebuild_line(index);
+      area_dirty = 1;
+      return;
+    }
     copy_text(command_text, last_prefix, sizeof command_text);
+  }
 
   copy_text(last_prefix, command_text, PREFIX_SIZE);
   std::optional<std::string> expanded = expand_prefix_command(command_text, index);
