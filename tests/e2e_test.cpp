@@ -1148,3 +1148,25 @@ TEST(EndToEnd, AnEndDuringTheHostSubsetEndsIt) {
     EXPECT_TRUE(has(tail, part)) << printable(part) << " missing from " << printable(tail);
   }
 }
+
+// A host command that stops itself (an interactive shell's suspend) would
+// hold the terminal with nobody to read it. Zenlo stops with it, as a job of
+// the shell that started Zenlo (here that stop is discarded, the group being
+// orphaned), and on continuing hands the terminal back and continues it.
+TEST(EndToEnd, AHostCommandThatStopsItselfGoesOn) {
+  TempDir dir;
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("host\r");
+  ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
+  ASSERT_TRUE(wait_for_descendant(term, "sh"));
+  term.settle(200);
+  term.send("kill -STOP $$\r");
+  term.settle(300);
+  term.send("echo back-$((20 + 22))\r");
+  ASSERT_TRUE(term.wait_for_text("back-42"));
+  term.send("exit\r");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+  term.send("x");
+  EXPECT_TRUE(term.wait_for_text("Total Size", 25));
+}

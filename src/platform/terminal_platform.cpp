@@ -545,8 +545,10 @@ struct TerminalPlatform::Impl {
   // An interactive shell with job control puts itself in the terminal's
   // foreground; killed, it cannot give the terminal back, and Zenlo, left in
   // the background, would be stopped by its next change of the terminal.
-  void take_terminal_back() {
-    pid_t group = getpgrp();
+  void take_terminal_back() { hand_terminal_to(getpgrp()); }
+
+  // Makes group the terminal's foreground, also from the background.
+  static void hand_terminal_to(pid_t group) {
     if (tcgetpgrp(STDIN_FILENO) == group) return;
     struct sigaction ignore {
     }, saved{};
@@ -555,6 +557,30 @@ struct TerminalPlatform::Impl {
     sigaction(SIGTTOU, &ignore, &saved);
     tcsetpgrp(STDIN_FILENO, group);
     sigaction(SIGTTOU, &saved, nullptr);
+  }
+
+  // Waits until a host command has ended. One that stops itself in a
+  // foreground of its own (an interactive shell's suspend) would hold the
+  // terminal with nobody to read it: Zenlo then stops too, so that the
+  // shell that started it takes over, and on continuing hands the terminal
+  // back to the command and continues it.
+  void wait_for_host_command(pid_t pid) {
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid, &status, WUNTRACED) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (!WIFSTOPPED(status)) return;
+      // A stop in Zenlo's own group (Ctrl-Z, or one sent from elsewhere) is
+      // the user's and ends with theirs.
+      pid_t group = getpgid(pid);
+      if (group <= 0 || group == getpgrp()) continue;
+      take_terminal_back();
+      raise(SIGTSTP);
+      hand_terminal_to(group);
+      kill(-group, SIGCONT);
+    }
   }
 
   void close_all() {
@@ -914,7 +940,7 @@ bool TerminalPlatform::take_resize() {
 }
 
 void TerminalPlatform::run_command(const char* text) {
-  impl_->host_command([text] {
+  impl_->host_command([this, text] {
     pid_t pid = fork();
     if (pid == 0) {
       reset_child_signals();
@@ -927,7 +953,7 @@ void TerminalPlatform::run_command(const char* text) {
       }
       _exit(127);
     }
-    if (pid > 0) wait_for_child(pid);
+    if (pid > 0) impl_->wait_for_host_command(pid);
   });
 }
 
