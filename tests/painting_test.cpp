@@ -79,7 +79,7 @@ TEST_F(ScreenTest, LayoutAt25RowsWithAShortList) {
   expect_row(2, " Cmd      Name     Ext     Size      Date         Time");
   expect_color(2, 1, 54, GREEN);
   for (int row = 3; row <= 5; ++row) {
-    expect_row(row, entry_text(row - 3));
+    expect_row(row, entry_text(row - FIRST_FILE_ROW));
     expect_color(row, 1, 79, YELLOW);
   }
   for (int row = 6; row <= 23; ++row) expect_row(row, "");
@@ -102,7 +102,7 @@ TEST_F(ScreenTest, LayoutAt50RowsWithTwoReservedLines) {
 
   EXPECT_EQ(screen_rows, 50);
   EXPECT_EQ(command_row, 49);
-  for (int row = 3; row <= 46; ++row) expect_row(row, entry_text(row - 3));
+  for (int row = 3; row <= 46; ++row) expect_row(row, entry_text(row - FIRST_FILE_ROW));
   EXPECT_EQ(last_listed_row, 46);
   expect_row(47, "first reserved");
   expect_row(48, "second reserved");

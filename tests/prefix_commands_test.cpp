@@ -359,7 +359,7 @@ TEST_F(PrefixTest, OnlyTypedColumnsRun) {
     rebuild_lines();
     vp->commands_run.clear();
     insert_mode = c.insert ? 1 : 0;
-    cursor_row = 3 + listed_index(c.name);
+    cursor_row = FIRST_FILE_ROW + listed_index(c.name);
     cursor_col = 1;
     for (const char* p = c.typed; *p != '\0'; ++p) type_char(*p);
     if (c.delete_at != 0) {
@@ -593,7 +593,7 @@ TEST_P(HostileNameTest, EveryTypedFormReachesOnlyItsFile) {
       slashoption_on = 1;
       vp->commands_run.clear();
       insert_mode = form.insert ? 1 : 0;
-      cursor_row = 3 + listed_index(name) - top_line;
+      cursor_row = FIRST_FILE_ROW + listed_index(name) - top_line;
       cursor_col = 1;
       for (const char* p = form.typed; *p != '\0'; ++p) type_char(static_cast<unsigned char>(*p));
       if (form.delete_at != 0) {
@@ -635,7 +635,7 @@ class ExecTest : public PrefixTest {
     key_bindings[SPARE_KEY] = KeyBinding{function, strdup(argument)};
   }
   // Puts the cursor on the row of entry index.
-  void point_at(int index) { cursor_row = 3 + index - top_line; }
+  void point_at(int index) { cursor_row = FIRST_FILE_ROW + index - top_line; }
 };
 
 TEST_F(ExecTest, RunsTheArgumentOnTheLine) {
@@ -681,7 +681,7 @@ TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
     bind(function, "rm");
     cursor_row = command_row;
     function();
-    cursor_row = 3 + file_count;
+    cursor_row = FIRST_FILE_ROW + file_count;
     function();
     file_table[file].size = VANISHED_SIZE;
     point_at(file);
