@@ -570,6 +570,48 @@ TEST(EndToEnd, PrefixCommandsOnRealFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("keep.txt")));
 }
 
+// Hostile names typed at on the real terminal, through /bin/sh -c and then
+// the resident shell: each copy reaches exactly its own file, and no name
+// runs as code.
+TEST(EndToEnd, HostileNamesReachOnlyTheirFiles) {
+  TempDir dir;
+  const std::vector<std::string> names = {"a;touch PWNED", "$(touch PWNED)",   "`touch PWNED`",
+                                          "it's \"so\"",   "x\ntouch PWNED\n", "-rf",
+                                          "bad\xff\xfe",   "esc\x1b[31m"};
+  for (const std::string& name : names) write_file(dir.file(name), name);
+  ASSERT_EQ(mkdir(dir.file("dest").c_str(), 0700), 0);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  for (bool resident : {false, true}) {
+    SCOPED_TRACE(resident ? "INT2E ON" : "INT2E OFF");
+    if (resident) {
+      term.send("int2e on\r");
+      ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+    }
+    // Every row: "..", dest and the names, then back to the command line.
+    term.send_key("TAB");
+    for (size_t row = 0; row < names.size() + 2; ++row) {
+      term.send("cp / dest/");
+      term.send_key("TAB");
+    }
+    term.send("\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---")) << term.screen_dump();
+    term.send("x");
+    ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+    std::vector<std::string> copied = scan_order(dir.file("dest"));
+    std::sort(copied.begin(), copied.end());
+    std::vector<std::string> wanted = names;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(copied, wanted);
+    for (const std::string& name : names) {
+      EXPECT_EQ(read_file(dir.file("dest/" + name)), name);
+      std::filesystem::remove(dir.file("dest/" + name));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("PWNED")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("dest/PWNED")));
+  }
+}
+
 TEST(EndToEnd, UsersProfileSetsTheFirstScreen) {
   TempDir dir;
   TempDir user;
