@@ -90,6 +90,16 @@ PtyOptions in_dir(const TempDir& dir, int rows = 25) {
       "the command running");
 }
 
+// Starts the host subset from the first screen and waits until its shell
+// runs, with the terminal in that shell's mode.
+::testing::AssertionResult enter_host_subset(PtyTerminal& term) {
+  term.send("host\r");
+  auto result = term.wait_for_text("Entering HOST subset.");
+  if (result) result = wait_for_descendant(term, "sh");
+  term.settle(300);
+  return result;
+}
+
 }  // namespace
 
 // --- Options and refusals -------------------------------------------------
@@ -1152,10 +1162,7 @@ TEST(EndToEnd, TakesTheTerminalBackFromAKilledHostSubset) {
   TempDir dir;
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
-  term.send("host\r");
-  ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
-  ASSERT_TRUE(wait_for_descendant(term, "sh"));
-  term.settle(200);
+  ASSERT_TRUE(enter_host_subset(term));
   term.send("kill -9 $$\r");
   ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
   term.send("x");
@@ -1176,11 +1183,7 @@ TEST(EndToEnd, AnEndDuringTheHostSubsetEndsIt) {
   options.args = {"-mc", "\"$0\"; exit $?", ZENLO_BINARY};
   PtyTerminal term(options);
   ASSERT_TRUE(wait_for_list(term));
-  term.send("host\r");
-  ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
-  // Zenlo's child: the shell has the terminal in its mode.
-  ASSERT_TRUE(wait_for_descendant(term, "sh"));
-  term.settle(300);
+  ASSERT_TRUE(enter_host_subset(term));
   size_t before_end = term.output().size();
   term.send("kill -TERM $PPID\r");
   EXPECT_EQ(term.wait_exit(), 128 + SIGTERM);
@@ -1199,10 +1202,7 @@ TEST(EndToEnd, AHostCommandThatStopsItselfGoesOn) {
   TempDir dir;
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
-  term.send("host\r");
-  ASSERT_TRUE(term.wait_for_text("Entering HOST subset."));
-  ASSERT_TRUE(wait_for_descendant(term, "sh"));
-  term.settle(200);
+  ASSERT_TRUE(enter_host_subset(term));
   term.send("kill -STOP $$\r");
   term.settle(300);
   term.send("echo back-$((20 + 22))\r");
