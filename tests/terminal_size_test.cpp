@@ -9,6 +9,7 @@
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "keyboard/key_bindings.h"
+#include "screen/editing.h"
 #include "screen/painting.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
@@ -65,6 +66,22 @@ TEST_F(TerminalSizeTest, AWideTerminalShowsTheLongNameAndThePathWhole) {
       EXPECT_EQ(text.substr(79), std::string(53, ' '));
     }
   }
+}
+
+// An edit that moves the line's text leaves no stale long name beyond the
+// layout; taking the edit back shows the long name whole again.
+TEST_F(TerminalSizeTest, EditingALongNameLineOnAWideTerminalLeavesNoStaleTail) {
+  run(30, 132,
+      "sname" + key_bytes("ENTER") + key_bytes("DOWN") + key_bytes("DOWN") + key_bytes("INSERT") +
+          "ls");
+  ASSERT_EQ(row_with("nnnnnnnnntxt"), 4) << vp->screen_dump();
+  ASSERT_EQ(std::string(line_table[1]).substr(0, 12), "      ls    ");
+  EXPECT_EQ(vp->row_text(4).substr(0, 80), std::string(line_table[1]).substr(0, 80))
+      << vp->screen_dump();
+  EXPECT_EQ(vp->row_text(4).substr(80), std::string(52, ' ')) << vp->screen_dump();
+
+  RESETLINE();
+  EXPECT_EQ(vp->row_text(4).substr(59), padded(LONG_NAME, 132 - 59)) << vp->screen_dump();
 }
 
 TEST_F(TerminalSizeTest, ANarrowTerminalClipsTheRows) {

@@ -139,7 +139,10 @@ void cut_to(Glyphs* glyphs, int cells) {
 
 void rewrite(const EditLine& line) {
   platform().set_text_color(line.color);
-  put_text_at(line.first_col, cursor_row, line.text);
+  if (on_command_row())
+    put_text_at(line.first_col, cursor_row, line.text);
+  else
+    paint_file_row(line_index(), cursor_row);
 }
 
 // Removes the character at cell pos, moving the rest left; blanks at the
@@ -464,7 +467,7 @@ void RESETLINE() {
         rebuild_line(index);
       }
       platform().set_text_color(color_filearea);
-      put_text_at(1, cursor_row, line_table[index]);
+      paint_file_row(index, cursor_row);
     }
     cursor_col = 1;
   }

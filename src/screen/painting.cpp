@@ -174,18 +174,21 @@ void paint_file_area() {
     next_row = FIRST_FILE_ROW + 1;
   } else {
     int row = FIRST_FILE_ROW;
-    for (int i = top_line; row <= last_file_row && i >= 0 && i < file_count; ++i, ++row) {
-      put_text_at(1, row, line_table[i]);
-      if (wider_than_layout()) {
-        paint_long_name_beyond(i, row);
-        platform().clear_to_end_of_row();
-      }
-    }
+    for (int i = top_line; row <= last_file_row && i >= 0 && i < file_count; ++i, ++row)
+      paint_file_row(i, row);
     last_listed_row = row - 1;
     next_row = row;
   }
   for (int row = next_row; row <= last_file_row; ++row) {
     platform().move_cursor(1, row);
+    platform().clear_to_end_of_row();
+  }
+}
+
+void paint_file_row(int index, int row) {
+  put_text_at(1, row, line_table[index]);
+  if (wider_than_layout()) {
+    paint_long_name_beyond(index, row);
     platform().clear_to_end_of_row();
   }
 }

@@ -34,6 +34,10 @@ void end_status_notice();
 void paint_reserved();
 void paint_command_line();
 void paint_file_area();
+// Writes the display line of entry index on row, in the current colour; on
+// a terminal wider than the layout also what lies beyond it (the rest of the
+// long name, or blanks), so that no text of an earlier line stays there.
+void paint_file_row(int index, int row);
 void paint_screen();
 
 // The break request: repaints the whole screen and sends the cursor home.
