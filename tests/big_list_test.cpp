@@ -32,11 +32,13 @@ std::string file_name(int i) {
 // The directory is made once and kept in the temporary directory: every
 // test runs in a process of its own, and making 100,000 files costs seconds.
 // It is made under a passing name and renamed into place whole, so tests
-// started side by side never see it half made.
+// started side by side never see it half made; its name holds the user's id,
+// as another user's copy is closed to this one.
 const std::string& big_dir() {
   static const std::string path = [] {
     const std::filesystem::path final_path =
-        std::filesystem::temp_directory_path() / "zenlo-test-100000-files-1";
+        std::filesystem::temp_directory_path() /
+        ("zenlo-test-100000-files-1-" + std::to_string(getuid()));
     if (std::filesystem::is_directory(final_path)) return final_path.string();
     std::string templ = (std::filesystem::temp_directory_path() / "zenlo-big-XXXXXX").string();
     if (mkdtemp(templ.data()) == nullptr) return final_path.string();

@@ -174,8 +174,11 @@ TEST_F(DocsTest, ShellFunctionsGoToTheDirectoryHandedBackWhateverItsName) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.handed_back);
       setenv("TO", c.handed_back.c_str(), 1);
-      std::string command =
-          std::string(shell.program) + " " + dir.file("script") + " > " + dir.file("out") + " 2>&1";
+      // A home of the test's own: fish makes its config and data directories
+      // there, and as root it would make the pinned home that must not exist.
+      std::string command = "HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.file("config") +
+                            " XDG_DATA_HOME=" + dir.file("data") + " " + shell.program + " " +
+                            dir.file("script") + " > " + dir.file("out") + " 2>&1";
       EXPECT_EQ(std::system(command.c_str()), 0);
       std::ifstream in(dir.file("out"), std::ios::binary);
       std::string landed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
