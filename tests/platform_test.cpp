@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/resident_shell.h"
 #include "platform/terminal_platform.h"
 #include "support/zenlo_fixture.h"
@@ -217,6 +218,18 @@ TEST_F(HostCommandTest, CommandsInheritNoChannelOfTheShell) {
     if (allowed.count(pipe) == 0) pipes.insert(pipe);
   }
   EXPECT_EQ(pipes.size(), 1u) << vp->plain;
+}
+
+// At quit the shell ends at once and says nothing, whatever its options.
+TEST(ResidentShell, EndsWithoutARemarkWhateverItsOptions) {
+  TempDir dir;
+  ResidentShell shell(true);
+  const std::string errors = dir.file("errors");
+  ASSERT_EQ(shell.run("exec 2>" + single_quoted(errors) + "; set -o ignoreeof", "/"),
+            RESIDENT_ANSWERED);
+  shell.stop();
+  EXPECT_FALSE(shell.running());
+  EXPECT_EQ(read_file(errors), "");
 }
 
 // Ctrl-C on the terminal: the whole command line stops, the shell keeps its

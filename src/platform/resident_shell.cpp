@@ -369,8 +369,10 @@ void ResidentShell::stop() {
     end_shell(false);
     return;
   }
-  // End of input makes the shell exit; one that does not is killed, so
-  // that Zenlo's exit never hangs on it.
+  // Told to exit, and then the end of its input: a shell set to ignore that
+  // end (ignoreeof) would answer it with a remark, many times over. One that
+  // does not exit is killed, so that Zenlo's exit never hangs on it.
+  write_all(command_fd_, "\\exit\n", pid_);
   close_fd(command_fd_);
   for (int i = 0; i < 200; ++i) {
     if (has_exited(pid_)) {
