@@ -1212,3 +1212,19 @@ TEST(EndToEnd, AHostCommandThatStopsItselfGoesOn) {
   term.send("x");
   EXPECT_TRUE(term.wait_for_text("Total Size", 25));
 }
+
+// Some terminals' capabilities carry tputs padding ("$<2>" in vt100's);
+// what a signal's end writes holds none of it as text.
+TEST(EndToEnd, AnEndWritesNoPaddingAsText) {
+  TempDir dir;
+  PtyOptions options = in_dir(dir);
+  options.env = {{"TERM", "vt100"}};
+  PtyTerminal term(options);
+  ASSERT_TRUE(wait_for_list(term));
+  size_t before_end = term.output().size();
+  term.signal(SIGTERM);
+  EXPECT_EQ(term.wait_exit(), 128 + SIGTERM);
+  std::string tail = term.output().substr(before_end);
+  EXPECT_TRUE(has(tail, ALT_OFF)) << printable(tail);
+  EXPECT_FALSE(has(tail, "$<")) << printable(tail);
+}

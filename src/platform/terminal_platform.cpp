@@ -248,13 +248,27 @@ void install(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+// Where append_restore's characters go: tputs takes only a function.
+char* restore_target = nullptr;
+size_t* restore_target_length = nullptr;
+size_t restore_target_size = 0;
+
+int put_restore_char(int c) {
+  if (*restore_target_length + 1 < restore_target_size) {
+    restore_target[(*restore_target_length)++] = static_cast<char>(c);
+    restore_target[*restore_target_length] = '\0';
+  }
+  return c;
+}
+
+// The texts go out raw from a signal handler, so a capability's padding
+// ("$<5>") is worked out here by tputs rather than written as text.
 void append_restore(char* text, size_t& length, size_t size, const char* s) {
   if (s == nullptr) return;
-  size_t n = std::strlen(s);
-  if (length + n >= size) return;
-  std::memcpy(text + length, s, n);
-  length += n;
-  text[length] = '\0';
+  restore_target = text;
+  restore_target_length = &length;
+  restore_target_size = size;
+  tputs(s, 1, put_restore_char);
 }
 
 // What gives the terminal back: attributes, cursor shape and the modes
