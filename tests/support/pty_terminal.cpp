@@ -88,6 +88,11 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
   char home_template[] = "/tmp/zenlo-home-XXXXXX";
   if (mkdtemp(home_template) == nullptr) throw std::runtime_error("mkdtemp failed");
   home_ = home_template;
+  // A temporary directory of its own: what a program killed at the end of a
+  // test leaves there (the resident shell's) goes with it.
+  char tmp_template[] = "/tmp/zenlo-tmp-XXXXXX";
+  if (mkdtemp(tmp_template) == nullptr) throw std::runtime_error("mkdtemp failed");
+  tmp_ = tmp_template;
 
   std::string program = options.program.empty() ? ZENLO_BINARY : options.program;
   std::vector<std::string> words;
@@ -99,6 +104,7 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
     const std::string name = variable.name;
     env.push_back(name + "=" + (name == "HOME" ? home_ : std::string(variable.value)));
   }
+  env.push_back("TMPDIR=" + tmp_);
   const char* path = std::getenv("PATH");
   env.push_back(std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"));
   // The sanitizers' settings of the test run reach the program too.
@@ -164,6 +170,7 @@ PtyTerminal::~PtyTerminal() {
   if (vt_ != nullptr) vterm_free(vt_);
   std::error_code ec;
   std::filesystem::remove_all(home_, ec);
+  std::filesystem::remove_all(tmp_, ec);
 }
 
 void PtyTerminal::reap(bool block) {

@@ -34,7 +34,8 @@ struct PtyOptions {
 class PtyTerminal {
  public:
   // Starts the program on a new pseudo-terminal of the chosen size, with
-  // TERM=xterm-256color, LANG=C.UTF-8, TZ=UTC, SHELL=/bin/sh and a fresh HOME.
+  // TERM=xterm-256color, LANG=C.UTF-8, TZ=UTC, SHELL=/bin/sh, a fresh HOME
+  // and a fresh TMPDIR.
   explicit PtyTerminal(const PtyOptions& options = {});
   ~PtyTerminal();  // a program still running is killed
   PtyTerminal(const PtyTerminal&) = delete;
@@ -113,6 +114,7 @@ class PtyTerminal {
   int bells_ = 0;
   std::string output_;
   std::string home_;
+  std::string tmp_;  // TMPDIR
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   VTermState* state_ = nullptr;
