@@ -1,5 +1,5 @@
-// The options of Zenlo's own command line, apart from the words of the file
-// specification.
+// The options of Zenlo's own command line, apart from the words that name
+// the directory and pattern to list.
 #pragma once
 
 #include <string>

@@ -69,7 +69,7 @@ TEST_P(ExpansionTest, ExpandsCodes) {
   EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
 }
 
-// The table of docs/commands.md, and the design's examples that are safe.
+// The table of docs/commands.md, and the long-standing examples that are safe.
 INSTANTIATE_TEST_SUITE_P(
     Codes, ExpansionTest,
     ::testing::Values(

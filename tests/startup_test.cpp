@@ -350,7 +350,7 @@ TEST_F(StartupTest, WordsOfTheCommandLineChooseDirectoryAndPattern) {
     std::string dir;  // below the temporary directory
     std::string pattern;
   };
-  // Far longer than the design's 119 characters, as Linux paths can be.
+  // Far longer than the old limit of 119 characters, as Linux paths can be.
   const std::string deep = "SUB/" + std::string(200, 'x') + "/" + std::string(200, 'y');
   const Case cases[] = {
       {{deep + "/", "*.c"}, deep + "/", "*.C"},

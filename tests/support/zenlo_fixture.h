@@ -32,8 +32,8 @@ class ZenloTest : public ::testing::Test {
   // Replaces the virtual platform by one of this size.
   void use_screen(int rows, int cols = 80);
 
-  // Every name of the directory where, listed and painted as a file
-  // specification of "where/*" shows it.
+  // Every name of the directory where, listed and painted as starting
+  // Zenlo on "where/*" shows it.
   void list(const std::string& where);
 
   // Zenlo started in the directory where (no words, no profile beside the
