@@ -21,6 +21,7 @@
 #include "screen/scrolling.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
+#include "textutil/table_checks.h"
 
 namespace {
 
@@ -97,12 +98,8 @@ constexpr CommandRow command_table[] = {
 
 constexpr bool command_table_sound() {
   constexpr int rows = static_cast<int>(sizeof command_table / sizeof command_table[0]) - 1;
-  for (int i = 0; i < rows; ++i) {
-    if (*command_table[i].word == '\0') return false;
-    for (int j = i + 1; j < rows; ++j)
-      if (std::string_view(command_table[i].word) == command_table[j].word) return false;
-  }
-  return *command_table[rows].word == '\0';
+  return names_filled_and_unique(command_table, rows, &CommandRow::word) &&
+         *command_table[rows].word == '\0';
 }
 static_assert(command_table_sound(), "a command word empty or written twice, or no end row");
 

@@ -12,6 +12,7 @@
 #include "screen/painting.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
+#include "textutil/table_checks.h"
 
 constexpr ColorArea color_areas[COLOR_AREA_ROWS + 1] = {
     {"ARROW", &color_arrow},       {"CMDLINE", &color_cmdline}, {"CURSORMODE", &color_cursormode},
@@ -27,12 +28,8 @@ namespace {
 
 // A lost row would leave an empty one before the end row.
 constexpr bool color_areas_sound() {
-  for (int i = 0; i < COLOR_AREA_ROWS; ++i) {
-    if (*color_areas[i].name == '\0') return false;
-    for (int j = i + 1; j < COLOR_AREA_ROWS; ++j)
-      if (std::string_view(color_areas[i].name) == color_areas[j].name) return false;
-  }
-  return *color_areas[COLOR_AREA_ROWS].name == '\0';
+  return names_filled_and_unique(color_areas, COLOR_AREA_ROWS, &ColorArea::name) &&
+         *color_areas[COLOR_AREA_ROWS].name == '\0';
 }
 static_assert(color_areas_sound(), "an area row lost or written twice, or the end row misplaced");
 

@@ -13,6 +13,7 @@
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
+#include "textutil/table_checks.h"
 
 constexpr KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
     {"BACKSPACE", BACKSPACE},
@@ -60,26 +61,15 @@ namespace {
 // not be where KEY_FUNCTION_ROWS says. (Whether a function is null cannot be
 // asked at compile time in a sanitizer build; the names tell enough.)
 constexpr bool function_rows_sound() {
-  for (int i = 0; i < KEY_FUNCTION_ROWS; ++i) {
-    const KeyFunctionRow& row = key_functions[i];
-    if (row.name == nullptr || *row.name == '\0') return false;
-  }
   return key_functions[KEY_FUNCTION_ROWS].name != nullptr &&
          std::string_view(key_functions[KEY_FUNCTION_ROWS].name) == "NULL" &&
          key_functions[KEY_FUNCTION_ROWS].function == nullptr;
 }
 
-constexpr bool function_names_unique() {
-  for (int i = 0; i <= KEY_FUNCTION_ROWS; ++i) {
-    for (int j = i + 1; j <= KEY_FUNCTION_ROWS; ++j) {
-      if (std::string_view(key_functions[i].name) == key_functions[j].name) return false;
-    }
-  }
-  return true;
-}
-
-static_assert(function_rows_sound(), "a row without a name, or the end row misplaced");
-static_assert(function_names_unique(), "a key function name is written twice");
+static_assert(function_rows_sound(), "the end row misplaced");
+// The end row's NULL is a name too: no function may take it.
+static_assert(names_filled_and_unique(key_functions, KEY_FUNCTION_ROWS + 1, &KeyFunctionRow::name),
+              "a key function name left empty or written twice");
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "keyboard/key_codes.h"
+#include "textutil/table_checks.h"
 
 #define ZENLO_KEY_NAME_ROW(constant, name, code) {name, key_code::constant},
 constexpr KeyName key_names[KEY_NAME_ROWS + 1] = {ZENLO_KEY_CODES(ZENLO_KEY_NAME_ROW){"", -1}};
@@ -17,21 +18,10 @@ constexpr int WRITTEN_ROWS = 0 ZENLO_KEY_CODES(ZENLO_COUNT_ROW);
 
 constexpr bool rows_sound() {
   for (int i = 0; i < KEY_NAME_ROWS; ++i) {
-    const KeyName& row = key_names[i];
-    if (row.name == nullptr || *row.name == '\0' || row.code <= 0 || row.code >= KEY_CODES)
-      return false;
+    if (key_names[i].code <= 0 || key_names[i].code >= KEY_CODES) return false;
   }
   return std::string_view(key_names[KEY_NAME_ROWS].name).empty() &&
          key_names[KEY_NAME_ROWS].code == -1;
-}
-
-constexpr bool names_unique() {
-  for (int i = 0; i < KEY_NAME_ROWS; ++i) {
-    for (int j = i + 1; j < KEY_NAME_ROWS; ++j) {
-      if (std::string_view(key_names[i].name) == key_names[j].name) return false;
-    }
-  }
-  return true;
 }
 
 // The name a lookup by code gives: the first row's.
@@ -43,8 +33,9 @@ constexpr std::string_view first_name_of(KeyCode code) {
 }
 
 static_assert(WRITTEN_ROWS == KEY_NAME_ROWS, "a row was added or lost: KEY_NAME_ROWS counts them");
-static_assert(rows_sound(), "a row without name or code, or no end row");
-static_assert(names_unique(), "a key name is written twice");
+static_assert(rows_sound(), "a row without a code, or no end row");
+static_assert(names_filled_and_unique(key_names, KEY_NAME_ROWS, &KeyName::name),
+              "a key name left empty or written twice");
 static_assert(first_name_of(key_code::BKSP) == "BKSP" && first_name_of(key_code::TAB) == "TAB" &&
                   first_name_of(key_code::ENTER) == "ENTER" &&
                   first_name_of(key_code::ESCAPE) == "ESCAPE",
