@@ -36,19 +36,10 @@ struct LoadedProfile {
 // start-up. The content is read once, so what was checked is what runs.
 bool load_profile(const std::string& path, LoadedProfile* profile) {
   struct stat info;
-  int fd = file_system().open_profile(path.c_str(), &info);
-  if (fd < 0) return false;
+  if (!file_system().read_small_file(path.c_str(), PROFILE_MAX_BYTES, &profile->content, &info))
+    return false;
   profile->device = info.st_dev;
   profile->inode = info.st_ino;
-  profile->content.clear();
-  char buffer[4096];
-  while (profile->content.size() <= PROFILE_MAX_BYTES) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    profile->content.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
   return true;
 }
 

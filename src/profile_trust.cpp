@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "private_file.h"
 
 namespace {
@@ -64,16 +66,9 @@ std::vector<AllowedRecord> read_allowed_list() {
   std::vector<AllowedRecord> records;
   std::string path = allowed_list_path();
   if (path.empty()) return records;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return records;
   struct stat info;
   std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
+  if (!file_system().read_small_file(path.c_str(), SIZE_MAX, &text, &info)) return records;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

@@ -84,3 +84,19 @@ int FileSystem::open_profile(const char* path, struct stat* info) {
   }
   return fd;
 }
+
+bool FileSystem::read_small_file(const char* path, size_t limit, std::string* content,
+                                 struct stat* info) {
+  const int fd = open_profile(path, info);
+  if (fd < 0) return false;
+  content->clear();
+  char buffer[4096];
+  while (content->size() <= limit) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    content->append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return true;
+}

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <string>
 
 class FileSystem {
  public:
@@ -43,6 +44,11 @@ class FileSystem {
   // --- A profile: a descriptor open for reading (close-on-exec, never
   // blocking) when path is a regular file, with its data in *info; else -1.
   virtual int open_profile(const char* path, struct stat* info);
+
+  // A small file of Zenlo's own (a profile, the allowed list) read whole, or
+  // as far as a little past limit bytes, through open_profile; false when
+  // path is no regular file.
+  bool read_small_file(const char* path, size_t limit, std::string* content, struct stat* info);
 };
 
 // The file services in use: the POSIX side unless a test installed another.
