@@ -127,8 +127,8 @@ int run_zenlo(int argc, char** argv) {
 }
 
 int zenlo_main(int argc, char** argv) {
-  // Names are shown as characters in a UTF-8 locale; curses needs the locale
-  // before it starts.
+  // Names are shown as characters in a UTF-8 locale, whose character widths
+  // the screen needs from the start.
   init_display_locale();
   ProgramOptions options = parse_program_options(argc, argv);
   if (!options.error.empty()) {

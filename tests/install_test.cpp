@@ -115,7 +115,7 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndNamesItsLibraries) {
   ASSERT_EQ(run_shell("dpkg-deb -f " + shell_quoted(package) + " Package Depends", &output), 0)
       << output;
   EXPECT_NE(output.find("Package: zenlo"), std::string::npos) << output;
-  for (const char* library : {"libncursesw6", "libtinfo6", "libnettle8", "libc6"}) {
+  for (const char* library : {"libtinfo6", "libnettle8", "libc6"}) {
     EXPECT_NE(output.find(library), std::string::npos) << library << " in " << output;
   }
   ASSERT_EQ(run_shell("dpkg-deb -c " + shell_quoted(package), &output), 0) << output;

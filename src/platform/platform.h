@@ -1,6 +1,6 @@
 // The one seam between Zenlo and the outside world: the terminal, the
 // keyboard and child processes. The rest of the program calls platform();
-// the real side (terminal_platform) drives ncurses and POSIX, the virtual
+// the real side (terminal_platform) drives the terminal (terminfo) and POSIX, the virtual
 // side (virtual_platform) is a grid of cells for tests.
 #pragma once
 

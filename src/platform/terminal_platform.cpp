@@ -2,7 +2,6 @@
 
 #include "core/limits.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +23,7 @@
 
 #include "platform/child_process.h"
 #include "platform/resident_shell.h"
+#include "platform/screen_update.h"
 #include "textutil/display_text.h"
 
 // term.h names its capabilities by macros, some of which clash with the
@@ -33,12 +34,6 @@ namespace {
 
 int put_stdout(int c) { return std::putchar(c); }
 
-// The terminal shows curses' drawing on its own screen, not an alternate one,
-// so the list and the plain screen are one screen. Start-up has entered the
-// alternate screen already, so it is left once. term.h's names reach only a
-// public copy of the terminal's table, while curses sends the capabilities on
-// every endwin and resume from its own copy, the one tigetstr reads: so the
-// strings tigetstr gives are emptied.
 // Every key arrives as its bytes, one at a time, with no signal, echo or
 // translation; output processing is left as it is.
 void make_raw(termios* mode) {
@@ -48,27 +43,16 @@ void make_raw(termios* mode) {
   mode->c_cc[VTIME] = 0;
 }
 
-void drop_alternate_screen() {
-  if (exit_ca_mode != nullptr) tputs(exit_ca_mode, 1, put_stdout);
-  std::fflush(stdout);
-  for (const char* name : {"smcup", "rmcup"}) {
-    char* s = tigetstr(name);
-    if (s != nullptr && s != reinterpret_cast<char*>(-1)) *s = '\0';
-  }
-  enter_ca_mode = nullptr;
-  exit_ca_mode = nullptr;
-}
-
-// Asks the terminal database first: a failed newterm leaves memory behind.
-// A terminal without cursor addressing (dumb) cannot show the list at all,
-// so it counts as unknown.
+// Reads the terminal's entry from the database; it stays in use until the
+// platform closes. A terminal without cursor addressing (dumb) cannot show
+// the list at all, so it counts as unknown.
 bool known_terminal() {
   int status = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK || status <= 0) return false;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != 0 || status <= 0) return false;
   char* cup = tigetstr("cup");
-  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0';
+  if (cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0') return true;
   del_curterm(cur_term);
-  return addressable;
+  return false;
 }
 
 }  // namespace
@@ -106,7 +90,7 @@ volatile sig_atomic_t resize_flag = 0;
 volatile sig_atomic_t continued_flag = 0;
 volatile sig_atomic_t terminal_held = 0;  // between open and close
 volatile sig_atomic_t mode_is_ours = 0;   // the terminal is in Zenlo's raw mode
-volatile sig_atomic_t full_showing = 0;   // curses mode: the list is on the screen
+volatile sig_atomic_t full_showing = 0;   // the list is on the screen
 int wake_read_fd = -1;
 int wake_write_fd = -1;
 termios shell_mode;
@@ -339,26 +323,24 @@ TerminalColor terminal_color(int zenlo_color, int colors, bool no_color) {
 }
 
 struct TerminalPlatform::Impl {
-  SCREEN* screen = nullptr;
   bool open = false;
-  bool full = true;        // curses mode; false on the plain screen
+  bool full = true;        // the full screen; false on the plain screen
   bool plain_raw = false;  // raw mode set for a key read on the plain screen
   int colors = 0;          // colours in use, 0 for the default ones
   bool no_color = false;
-  attr_t attr = A_NORMAL;
-  // Every blank looks alike, since all colours share one background: blanks
-  // at either end of a text and cleared cells all take this one rendition,
-  // so that curses skips them where the terminal already shows a blank and
-  // changes no colour for them.
-  attr_t blank_attr = A_NORMAL;
-  short pair = 0;
+  int rows = 24;
+  int cols = 80;
+  TerminalStrings strings;
+  ScreenUpdate screen{strings};
+  Rendition rendition;  // the colour drawing is in
   int cursor_x = 1;
   int cursor_y = 1;
   int shape = CURSOR_NORMAL;
   int shown_shape = -1;                   // the shape the terminal has, -1 when unknown
-  bool clear_pending = true;              // the next refresh clears the whole terminal
+  int visibility = -1;                    // civis 0, cnorm 1, cvvis 2; -1 when unknown
   const char* set_shape_cap = nullptr;    // Ss
   const char* reset_shape_cap = nullptr;  // Se
+  termios full_mode{};                    // the raw mode of the full screen
   termios raw_plain{};                    // the shell's mode, made raw, for the pause
   unsigned char input[256];
   size_t input_start = 0;
@@ -371,36 +353,78 @@ struct TerminalPlatform::Impl {
   // before the drawing, any other shape after it.
   void refresh_now() {
     if (shape == CURSOR_HIDDEN && shown_shape != CURSOR_HIDDEN) apply_shape();
-    int y = cursor_y < 1 ? 0 : (cursor_y > LINES ? LINES - 1 : cursor_y - 1);
-    int x = cursor_x < 1 ? 0 : (cursor_x > COLS ? COLS - 1 : cursor_x - 1);
-    wmove(stdscr, y, x);
-    wrefresh(stdscr);
-    clear_pending = false;
+    int y = cursor_y < 1 ? 0 : (cursor_y > rows ? rows - 1 : cursor_y - 1);
+    int x = cursor_x < 1 ? 0 : (cursor_x > cols ? cols - 1 : cursor_x - 1);
+    const std::string& bytes = screen.update(y, x);
+    std::fflush(stdout);
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
     if (shape != shown_shape) apply_shape();
+  }
+
+  // The terminal's size: the tty's, else the environment's and the
+  // database's, else 24 by 80. The screen is kept to a size whose cells
+  // fit in memory, whatever the terminal claims.
+  void read_size() {
+    constexpr int LARGEST = 1000;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      rows = std::min<int>(size.ws_row, LARGEST);
+      cols = std::min<int>(size.ws_col, LARGEST);
+      return;
+    }
+    auto number = [](const char* env, const char* name, int fallback) {
+      const char* text = std::getenv(env);
+      long n = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+      if (n <= 0) n = tigetnum(name);
+      return n > 0 ? static_cast<int>(std::min<long>(n, LARGEST)) : fallback;
+    };
+    rows = number("LINES", "lines", 24);
+    cols = number("COLUMNS", "cols", 80);
+  }
+
+  // Shows the cursor normally (1), very visibly (2) or not at all (0),
+  // when the terminal can.
+  void set_visibility(int v) {
+    if (v == visibility) return;
+    const char* cap = capability(v == 0 ? "civis" : (v == 1 ? "cnorm" : "cvvis"));
+    if (cap == nullptr) return;
+    put_capability(cap);
+    visibility = v;
   }
 
   void apply_shape() {
     shown_shape = shape;
     if (shape == CURSOR_HIDDEN) {
-      curs_set(0);
-      return;
-    }
-    if (set_shape_cap != nullptr) {
-      curs_set(1);
+      set_visibility(0);
+    } else if (set_shape_cap != nullptr) {
+      set_visibility(1);
       put_capability(tiparm(set_shape_cap, shape == CURSOR_BLOCK ? 2 : 4));
-      std::fflush(stdout);
     } else {
-      curs_set(shape == CURSOR_BLOCK ? 2 : 1);
+      set_visibility(shape == CURSOR_BLOCK ? 2 : 1);
     }
+    std::fflush(stdout);
   }
 
   // GREEN on black, as the full screen's background.
   void set_green() { std::fputs(plain_green_text, stdout); }
 
+  // The cursor to the start of the bottom row, in the default rendition and
+  // shown normally, and the shell's mode: where plain output goes on.
+  void leave_full() {
+    std::string bytes = screen.reset_rendition();
+    const char* cup = capability("cup");
+    if (cup != nullptr) bytes += terminal_text(tiparm(cup, rows - 1, 0));
+    std::fflush(stdout);
+    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    set_visibility(1);
+    std::fflush(stdout);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
+    screen.forget();
+  }
+
   void enter_plain() {
     if (!full) return;
-    def_prog_mode();
-    endwin();
+    leave_full();
     full = false;
     full_showing = 0;
     plain_raw = false;
@@ -414,14 +438,14 @@ struct TerminalPlatform::Impl {
   void enter_full() {
     if (full) return;
     put_raw(PASTE_ON);
-    reset_prog_mode();
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &full_mode);
     mode_is_ours = 1;
-    clearok(curscr, TRUE);
-    clear_pending = true;
+    screen.forget();
     full = true;
     full_showing = 1;
     plain_raw = false;
     shown_shape = -1;
+    visibility = -1;
   }
 
   void set_shell_mode() {
@@ -431,118 +455,39 @@ struct TerminalPlatform::Impl {
     mode_is_ours = 0;
   }
 
-  // The rendition of a blank written at (y, x) of the window. While the
-  // terminal is to be cleared, the common one. Over a blank the terminal
-  // shows, that blank's own, so that curses leaves the cell alone. Over
-  // anything else, the current colour, so that curses changes no colour.
-  attr_t blank_rendition(int y, int x) const {
-    if (clear_pending) return blank_attr;
-    chtype shown = mvwinch(curscr, y, x);
-    if ((shown & A_CHARTEXT) == ' ') return shown & (A_ATTRIBUTES & ~A_CHARTEXT);
-    return attr;
-  }
-
-  // One character of a UTF-8 locale at the cursor, in its one or two cells;
-  // one that would stand across the right edge shows as '?' in the last.
-  void put_character(const char* p, const ShownChar& c, int y) {
-    if (cursor_x < 1 || cursor_x > COLS) return;
-    const int x = cursor_x - 1;
-    if (cursor_x + c.cells - 1 > COLS) {
-      mvwaddch(stdscr, y, x, static_cast<chtype>('?') | attr);
-      return;
-    }
-    wchar_t wide[2] = {0, 0};
-    std::mbstate_t state{};
-    if (std::mbrtowc(&wide[0], p, static_cast<size_t>(c.bytes), &state) !=
-        static_cast<size_t>(c.bytes)) {
-      mvwaddch(stdscr, y, x, static_cast<chtype>('?') | attr);
-      return;
-    }
-    cchar_t cell;
-    setcchar(&cell, wide, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
-    mvwadd_wch(stdscr, y, x, &cell);
-  }
-
-  // True when the terminal is to be cleared or shows a blank at (y, x), or
-  // x lies beyond its edge.
-  bool shows_blank(int y, int x) const {
-    return clear_pending || x >= COLS || (mvwinch(curscr, y, x) & A_CHARTEXT) == ' ';
-  }
-
   // Stores n cells at the cursor's row from its column on and moves the
-  // cursor on by n: the bytes of text, or blanks when text is null. Blanks
-  // at either end of a text, and all of a run of blanks, take
-  // blank_rendition; inside a text, so do the parts of a long run of blanks
-  // that lie over a long enough stretch of blanks the terminal shows, for
-  // curses moves over such a stretch rather than writing it (over a shorter
-  // one it would write the blanks in another colour). Clipped beyond the terminal's edges; the
-  // cells go straight into the window, so the bottom-right one does not scroll it.
+  // cursor on by n: the bytes of text, or blanks when text is null. Clipped
+  // beyond the terminal's edges.
   void put_cells(const char* text, size_t n) {
-    // Curses moves over a stretch of more cells than a move takes bytes (5
-    // for most terminals); a run starts to count at a little more, since
-    // working out each move costs curses more than the bytes it saves.
-    constexpr size_t LONG_RUN = 7;
-    constexpr size_t LONG_PART = 6;
-    size_t first = 0;
-    size_t last = 0;
-    if (text != nullptr) {
-      while (first < n && text[first] == ' ') ++first;
-      last = n;
-      while (last > first && text[last - 1] == ' ') --last;
-    }
-    int saved_y;
-    int saved_x;
-    getyx(curscr, saved_y, saved_x);
     const int y = cursor_y - 1;
-    chtype cells[256];
-    int count = 0;
-    int start_x = 0;
-    auto store = [&] {
-      if (count > 0) mvwaddchnstr(stdscr, y, start_x, cells, count);
-      count = 0;
-    };
-    const bool on_row = cursor_y >= 1 && cursor_y <= LINES;
-    size_t run_end = 0;  // the end of the run of blanks at i, when i is in one
-    bool long_run = false;
-    size_t part_end = 0;  // the end of the part of a long run that is alike on screen
-    bool part_kept = false;
+    const bool on_row = cursor_y >= 1 && cursor_y <= rows;
     for (size_t i = 0; i < n; ++i, ++cursor_x) {
       if (text != nullptr && static_cast<unsigned char>(text[i]) >= 0x80 && display_utf8()) {
         const ShownChar c = shown_char(text + i);
         if (!c.replaced) {
-          store();
-          if (on_row) put_character(text + i, c, y);
+          if (on_row && cursor_x >= 1 && cursor_x <= cols) {
+            wchar_t wide = 0;
+            std::mbstate_t state{};
+            if (std::mbrtowc(&wide, text + i, static_cast<size_t>(c.bytes), &state) ==
+                static_cast<size_t>(c.bytes)) {
+              screen.put(y, cursor_x - 1, text + i, c.bytes, c.cells, rendition);
+            } else {
+              screen.put(y, cursor_x - 1, "?", 1, 1, rendition);
+            }
+          }
           i += static_cast<size_t>(c.bytes - 1);
           cursor_x += c.cells - 1;
           continue;
         }
       }
-      if (!on_row || cursor_x < 1 || cursor_x > COLS) continue;
-      const int x = cursor_x - 1;
-      if (count == 0) start_x = x;
-      if (text != nullptr && text[i] == ' ' && i >= run_end) {
-        run_end = i;
-        while (run_end < n && text[run_end] == ' ') ++run_end;
-        long_run = run_end - i >= LONG_RUN;
-      }
-      if (long_run && i < run_end && i >= part_end) {
-        const bool blank = shows_blank(y, x);
-        part_end = i;
-        while (part_end < run_end && shows_blank(y, x + static_cast<int>(part_end - i)) == blank) {
-          ++part_end;
-        }
-        part_kept = blank && part_end - i >= LONG_PART;
-      }
-      if (i < first || i >= last || (long_run && i < run_end && part_kept)) {
-        cells[count++] = ' ' | blank_rendition(y, x);
+      if (!on_row || cursor_x < 1 || cursor_x > cols) continue;
+      const char shown = text == nullptr ? ' ' : screen_char(text[i]);
+      if (shown == ' ') {
+        screen.put_blank(y, cursor_x - 1);
       } else {
-        unsigned char c = static_cast<unsigned char>(screen_char(text[i]));
-        cells[count++] = static_cast<chtype>(c) | attr;
+        screen.put(y, cursor_x - 1, &shown, 1, 1, rendition);
       }
-      if (count == static_cast<int>(sizeof cells / sizeof cells[0])) store();
     }
-    store();
-    wmove(curscr, saved_y, saved_x);
   }
 
   // Runs a host command with the terminal in its normal mode.
@@ -602,7 +547,7 @@ struct TerminalPlatform::Impl {
     open = false;
     terminal_held = 0;
     resident.stop();
-    if (full) endwin();
+    if (full) leave_full();
     // The cursor stays where the last output left it (after the banner).
     put_capability(capability("sgr0"));
     put_capability(reset_shape_cap != nullptr ? reset_shape_cap : capability("cnorm"));
@@ -616,8 +561,7 @@ struct TerminalPlatform::Impl {
     }
     for (const auto& [sig, action] : saved_fatal_actions) sigaction(sig, &action, nullptr);
     saved_fatal_actions.clear();
-    if (screen != nullptr) delscreen(screen);
-    screen = nullptr;
+    del_curterm(cur_term);
     ::close(wake_read_fd);
     ::close(wake_write_fd);
     wake_read_fd = wake_write_fd = -1;
@@ -641,10 +585,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   if (tcgetattr(STDIN_FILENO, &shell_mode) != 0) {
     return fail("standard input and output must be a terminal");
   }
-  // newterm, unlike initscr, reports an unknown terminal type instead of
-  // ending the program.
-  SCREEN* screen = known_terminal() ? newterm(nullptr, stdout, stdin) : nullptr;
-  if (screen == nullptr) {
+  if (!known_terminal()) {
     const char* term = std::getenv("TERM");
     std::string shown;
     for (const char* p = term != nullptr ? term : ""; *p; ++p) {
@@ -654,23 +595,14 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   }
   std::unique_ptr<TerminalPlatform> tp(new TerminalPlatform());
   Impl& im = *tp->impl_;
-  im.screen = screen;
   im.open = true;
 
-  wrefresh(stdscr);
-  drop_alternate_screen();
-
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  // Every Ctrl key must arrive as its byte; Zenlo reads fd 0 itself.
-  termios mode;
-  tcgetattr(STDIN_FILENO, &mode);
-  make_raw(&mode);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
-  def_prog_mode();
+  // Every Ctrl key must arrive as its byte; Zenlo reads fd 0 itself. The
+  // screen's bytes go out as written, so a line feed only moves down.
+  im.full_mode = shell_mode;
+  make_raw(&im.full_mode);
+  im.full_mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &im.full_mode);
   mode_is_ours = 1;
 
   // The pause on the plain screen reads one key like this, keeping the
@@ -680,30 +612,20 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
 
   const char* no_color_env = std::getenv("NO_COLOR");
   im.no_color = no_color_env != nullptr && *no_color_env != '\0';
-  if (!im.no_color && has_colors() && start_color() == OK && COLORS >= 8) {
-    im.colors = (COLORS >= 16 && COLOR_PAIRS > 16) ? 16 : 8;
-    for (short fg = 0; fg < im.colors; ++fg) init_pair(static_cast<short>(fg + 1), fg, COLOR_BLACK);
-    // Blanks are light gray on black. Curses clears the terminal in the
-    // window's background, and the cells of that clear never compare equal
-    // to cells of the same pair written later, only to those of another
-    // pair of the same colours: so blanks take a pair of their own. With a
-    // spare pair, the background is the gray pair and curses rests between
-    // refreshes in the terminal's default colours (shown nowhere, reached
-    // by one reset); without one, the background is pair 0, white on black.
-    const short gray = static_cast<short>(terminal_color(LIGHTGRAY, im.colors, false).fg + 1);
-    const short spare = static_cast<short>(im.colors + 1);
-    im.blank_attr = COLOR_PAIR(gray);
-    if (COLOR_PAIRS > spare && use_default_colors() == OK &&
-        init_pair(spare, COLOR_WHITE, COLOR_BLACK) == OK) {
-      wbkgdset(stdscr, ' ' | COLOR_PAIR(gray));
-      im.blank_attr = COLOR_PAIR(spare);
-    }
-  }
+  const int offered = tigetnum("colors");
+  const int pairs = tigetnum("pairs");
+  const bool can_color = (capability("setaf") != nullptr && capability("setab") != nullptr) ||
+                         (capability("setf") != nullptr && capability("setb") != nullptr);
+  if (!im.no_color && can_color && offered >= 8) im.colors = (offered >= 16 && pairs > 16) ? 16 : 8;
+
+  im.strings = terminal_strings(im.colors);
+  im.read_size();
+  im.screen.resize(im.rows, im.cols);
 
   im.set_shape_cap = capability("Ss");
   im.reset_shape_cap = capability("Se");
 
-  build_full_restore_text(LINES, im.reset_shape_cap);
+  build_full_restore_text(im.rows, im.reset_shape_cap);
   build_restore_text(plain_restore_text, sizeof plain_restore_text, &plain_restore_length, 0,
                      im.reset_shape_cap);
   size_t green_length = 0;
@@ -716,8 +638,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
                      tiparm(setaf, terminal_color(GREEN, im.colors, false).fg));
     }
     if (setab != nullptr) {
-      append_restore(plain_green_text, green_length, sizeof plain_green_text,
-                     tiparm(setab, COLOR_BLACK));
+      append_restore(plain_green_text, green_length, sizeof plain_green_text, tiparm(setab, 0));
     }
   }
   plain_resume_length = 0;
@@ -735,7 +656,6 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   break_flag = 0;
   resize_flag = 0;
   continued_flag = 0;
-  // These replace the handlers ncurses installed in newterm.
   void (*handlers[HANDLED_COUNT])(int) = {on_interrupt, on_resize, on_continue,
                                           on_fatal,     on_fatal,  on_stop};
   for (size_t i = 0; i < HANDLED_COUNT; ++i) {
@@ -788,22 +708,18 @@ void TerminalPlatform::write_char(int ch) {
 void TerminalPlatform::clear_to_end_of_row() {
   Impl& im = *impl_;
   im.enter_full();
-  if (im.cursor_y < 1 || im.cursor_y > LINES || im.cursor_x > COLS) return;
+  if (im.cursor_y < 1 || im.cursor_y > im.rows || im.cursor_x > im.cols) return;
   int col = im.cursor_x;
   if (im.cursor_x < 1) im.cursor_x = 1;
-  im.put_cells(nullptr, static_cast<size_t>(COLS - im.cursor_x + 1));
+  im.put_cells(nullptr, static_cast<size_t>(im.cols - im.cursor_x + 1));
   im.cursor_x = col;
 }
 
 void TerminalPlatform::clear_screen() {
   Impl& im = *impl_;
   im.enter_full();
-  // The terminal is cleared at the next refresh; until then every blank
-  // takes the common rendition, which is what the terminal will show.
-  clearok(stdscr, TRUE);
-  im.clear_pending = true;
-  const std::vector<chtype> blanks(static_cast<size_t>(COLS), ' ' | im.blank_attr);
-  for (int y = 0; y < LINES; ++y) mvwaddchnstr(stdscr, y, 0, blanks.data(), COLS);
+  // The terminal is cleared at the next refresh.
+  im.screen.clear();
   im.cursor_x = 1;
   im.cursor_y = 1;
 }
@@ -811,11 +727,7 @@ void TerminalPlatform::clear_screen() {
 void TerminalPlatform::set_text_color(int color) {
   Impl& im = *impl_;
   TerminalColor tc = terminal_color(color, im.colors, im.no_color || im.colors == 0);
-  attr_t attr = A_NORMAL;
-  if (tc.fg >= 0) attr |= COLOR_PAIR(tc.fg + 1);
-  if (tc.bold) attr |= A_BOLD;
-  if (tc.blink) attr |= A_BLINK;
-  im.attr = attr;
+  im.rendition = Rendition{static_cast<int8_t>(tc.fg), tc.bold, tc.blink};
 }
 
 void TerminalPlatform::set_cursor_shape(int shape) { impl_->shape = shape; }
@@ -828,13 +740,15 @@ void TerminalPlatform::flush() {
   }
 }
 
-int TerminalPlatform::screen_height() { return LINES; }
+int TerminalPlatform::screen_height() { return impl_->rows; }
 
-int TerminalPlatform::screen_width() { return COLS; }
+int TerminalPlatform::screen_width() { return impl_->cols; }
 
 void TerminalPlatform::bell() {
   if (impl_->full) {
-    beep();
+    const char* bel = capability("bel");
+    put_capability(bel != nullptr ? bel : capability("flash"));
+    std::fflush(stdout);
   } else {
     put_raw("\a");
   }
@@ -931,11 +845,12 @@ bool TerminalPlatform::take_resize() {
     // Whoever had the terminal while Zenlo was stopped may have changed its
     // mode and modes.
     if (im.full) {
-      reset_prog_mode();
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &im.full_mode);
       mode_is_ours = 1;
       put_raw(ALT_AS_ESC_ON);
       put_raw(PASTE_ON);
       im.shown_shape = -1;
+      im.visibility = -1;
     } else if (im.plain_raw) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
       mode_is_ours = 1;
@@ -943,13 +858,15 @@ bool TerminalPlatform::take_resize() {
       put_raw(PASTE_ON);
     }
   }
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
-    build_full_restore_text(LINES, im.reset_shape_cap);
+  const int rows = im.rows;
+  const int cols = im.cols;
+  im.read_size();
+  if (im.rows != rows || im.cols != cols) {
+    im.screen.resize(im.rows, im.cols);
+    build_full_restore_text(im.rows, im.reset_shape_cap);
   }
-  clearok(curscr, TRUE);
-  im.clear_pending = true;
+  // Whatever the terminal shows now is drawn again whole.
+  im.screen.forget();
   return true;
 }
 

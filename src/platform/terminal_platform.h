@@ -1,5 +1,6 @@
 // The real side of the platform: the terminal on standard input and output,
-// drawn with ncurses, read byte by byte from fd 0, and host commands run by
+// drawn by Zenlo's own screen update with the terminal's strings from the
+// terminfo database, read byte by byte from fd 0, and host commands run by
 // /bin/sh in the foreground.
 #pragma once
 
@@ -24,7 +25,7 @@ class TerminalPlatform : public Platform {
  public:
   // Takes over the terminal on standard input and output. On failure returns
   // nullptr with a one-line reason in *error (not a terminal; fewer than 5 rows;
-  // a terminal type ncurses does not know), without the program's name; the
+  // a terminal type the terminfo database does not know), without the program's name; the
   // terminal is then as it was.
   static std::unique_ptr<TerminalPlatform> open(std::string* error);
   // Restores the terminal's normal mode, attributes (sgr0), cursor shape,

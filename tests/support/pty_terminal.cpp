@@ -1,6 +1,7 @@
 #include "support/pty_terminal.h"
 
 #include "support/test_environment.h"
+#include "support/vterm_cells.h"
 #include "support/zenlo_fixture.h"
 
 #include <fcntl.h>
@@ -31,26 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int LONE_ESC_PAUSE_MS = 150;
 
 const int ANSI_TO_ZENLO[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-std::string utf8(uint32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
 
 int remaining_ms(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -263,14 +244,7 @@ void PtyTerminal::settle(int ms) {
 }
 
 std::string PtyTerminal::cell_text(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos = {row - 1, col - 1};
-  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return " ";
-  if (cell.chars[0] == 0 || cell.chars[0] == static_cast<uint32_t>(-1)) return " ";
-  std::string text;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    text += utf8(cell.chars[i]);
-  return text;
+  return vterm_cell_text(screen_, col, row);
 }
 
 std::string PtyTerminal::row_text(int row) const {
@@ -289,57 +263,21 @@ std::string PtyTerminal::screen_dump() const {
   return dump;
 }
 
-namespace {
-
-// The palette index 0..15 of a cell's colour, -1 for the default, -2 for
-// another colour.
-int palette_index(VTermState* state, const VTermColor& color, bool is_default) {
-  if (is_default) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx < 16 ? color.indexed.idx : -2;
-  // This libvterm reports colours as RGB only: find the palette entry.
-  for (int i = 0; i < 16; ++i) {
-    VTermColor entry;
-    vterm_state_get_palette_color(state, i, &entry);
-    vterm_state_convert_color_to_rgb(state, &entry);
-    if (entry.rgb.red == color.rgb.red && entry.rgb.green == color.rgb.green &&
-        entry.rgb.blue == color.rgb.blue) {
-      return i;
-    }
-  }
-  return -2;
-}
-
-}  // namespace
-
 int PtyTerminal::ansi_color_at(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos = {row - 1, col - 1};
-  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return -2;
-  return palette_index(state_, cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  return vterm_cell_color(screen_, state_, col, row, false);
 }
 
 int PtyTerminal::ansi_background_at(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos = {row - 1, col - 1};
-  if (vterm_screen_get_cell(screen_, pos, &cell) == 0) return -2;
-  return palette_index(state_, cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  return vterm_cell_color(screen_, state_, col, row, true);
 }
 
 int PtyTerminal::color_at(int col, int row) const {
   return zenlo_from_ansi(ansi_color_at(col, row));
 }
 
-bool PtyTerminal::bold_at(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos = {row - 1, col - 1};
-  return vterm_screen_get_cell(screen_, pos, &cell) != 0 && cell.attrs.bold != 0;
-}
+bool PtyTerminal::bold_at(int col, int row) const { return vterm_cell_bold(screen_, col, row); }
 
-bool PtyTerminal::blink_at(int col, int row) const {
-  VTermScreenCell cell;
-  VTermPos pos = {row - 1, col - 1};
-  return vterm_screen_get_cell(screen_, pos, &cell) != 0 && cell.attrs.blink != 0;
-}
+bool PtyTerminal::blink_at(int col, int row) const { return vterm_cell_blink(screen_, col, row); }
 
 int PtyTerminal::cursor_row() const {
   VTermPos pos;
