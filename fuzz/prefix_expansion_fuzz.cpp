@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   slashoption_on = slash_codes ? 1 : 0;
   // The table grows with the directory: it starts empty.
   file_table.resize(1);
-  copy_text(file_table[0].name, name.c_str(), sizeof file_table[0].name);
+  file_table[0].name = file_names.keep(name.c_str());
   copy_text(current_dir, directory.c_str(), sizeof current_dir);
   file_count = 1;
 

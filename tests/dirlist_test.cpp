@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "dirlist/sorting.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
@@ -358,6 +359,43 @@ TEST_F(DirlistTest, NamesAreKeptExactly) {
   }
 }
 
+// Names as long as a name can be, more of them than one block of the name
+// store holds: each stays whole through a sort, and through a rescan after
+// half of them were replaced.
+TEST_F(DirlistTest, LongestNamesStayWholeThroughSortAndRescan) {
+  const auto name_of = [](int number) {
+    const std::string digits = std::to_string(number);
+    return digits + std::string(255 - digits.size(), number % 2 ? 'o' : 'e');
+  };
+  const auto sorted_names = [] {
+    sort_compare = compare_by_name;
+    sort_entries();
+    std::vector<std::string> names;
+    for (int i = 0; i < file_count; ++i) names.emplace_back(file_table[i].name);
+    return names;
+  };
+  std::vector<std::string> expected{".."};
+  for (int n = 1000; n < 1200; ++n) {
+    dir.make_file(name_of(n), 1);
+    expected.push_back(name_of(n));
+  }
+  enter(dir.path());
+  scan_directory();
+  EXPECT_EQ(sorted_names(), expected);
+
+  expected = {".."};
+  for (int n = 1000; n < 1300; ++n) {
+    if (n < 1200 && n % 2 == 0) {
+      ASSERT_EQ(unlink(dir.file(name_of(n)).c_str()), 0);
+      continue;
+    }
+    if (n >= 1200) dir.make_file(name_of(n), 1);
+    expected.push_back(name_of(n));
+  }
+  scan_directory();
+  EXPECT_EQ(sorted_names(), expected);
+}
+
 // --- Re-reading one entry ---
 
 TEST_F(DirlistTest, RefreshEntryFollowsChangesAndMarksVanishedEntries) {
@@ -509,7 +547,7 @@ FileEntry make_entry(const char* name, uint64_t size, uint8_t attribute = ATTR_A
   entry.size = size;
   entry.date = date;
   entry.time = time;
-  strcpy(entry.name, name);
+  entry.name = file_names.keep(name);
   return entry;
 }
 

@@ -390,7 +390,7 @@ TEST_F(EditingTest, ResetlineFormatsTheEntryAgain) {
     e.attribute = ATTR_ARCHIVE;
     e.size = 100u * static_cast<unsigned>(i);
     e.date = (40 << 9) | (1 << 5) | 1;
-    snprintf(e.name, sizeof e.name, "FILE%d.TXT", i);
+    e.name = file_names.keep(("FILE" + std::to_string(i) + ".TXT").c_str());
     format_entry_line(line_table[i], i);
   }
   paint_file_area();
@@ -418,7 +418,7 @@ TEST_F(EditingTest, ResetlineOnAnEmptyListKeepsTheNoFilesLine) {
   FileEntry& stale = file_table[0];
   stale = FileEntry{};
   stale.attribute = ATTR_ARCHIVE;
-  snprintf(stale.name, sizeof stale.name, "GONE.TXT");
+  stale.name = file_names.keep("GONE.TXT");
   put_cursor(1, 3);
   for (char ch : std::string("typed")) type_char(ch);
   put_cursor(20, 3);

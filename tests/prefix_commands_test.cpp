@@ -38,7 +38,7 @@ void set_entry(int index, const char* name, uint8_t attribute = ATTR_ARCHIVE) {
   FileEntry& entry = file_table[index];
   entry = FileEntry{};
   entry.attribute = attribute;
-  std::strcpy(entry.name, name);
+  entry.name = file_names.keep(name);
 }
 
 std::string fresh_line(int index) {

@@ -39,7 +39,7 @@ class SortingTest : public ZenloTest {
     for (size_t i = 0; i < rows.size(); ++i) {
       FileEntry& e = file_table[i];
       e = FileEntry{};
-      strcpy(e.name, rows[i].name.c_str());
+      e.name = file_names.keep(rows[i].name.c_str());
       e.size = rows[i].size;
       e.attribute = rows[i].attribute;
       e.date = rows[i].date;

@@ -6,6 +6,7 @@
 #include "core/colors.h"
 
 std::vector<FileEntry> file_table;
+NameStore file_names;
 LineTable line_table;
 TypedMarks line_typed;
 KeyBinding key_bindings[KEY_CODES];
@@ -39,6 +40,7 @@ void reset_globals() {
     binding = KeyBinding{};
   }
   file_table.clear();
+  file_names.clear();
   line_table.reset(1);  // line 0 is there, empty, as at load
 
 #define ZENLO_RESET_TEXT(name, extent) std::memset(name, 0, sizeof name);

@@ -8,14 +8,17 @@
 
 #include "core/limits.h"
 #include "core/line_table.h"
+#include "core/name_store.h"
 
 // One directory entry.
 struct FileEntry {
-  uint8_t attribute;     // 0x01 read-only, 0x02 hidden, 0x04 system, 0x10 directory, 0x20 archive
-  uint16_t time;         // DOS time word: hour 15-11, minute 10-5, seconds/2 4-0
-  uint16_t date;         // DOS date word: year-1980 15-9, month 8-5, day 4-0
-  uint64_t size;         // bytes; VANISHED_SIZE marks an entry that has gone
-  char name[NAME_SIZE];  // the name exactly as the system reports it (".." for the parent)
+  uint8_t attribute;  // 0x01 read-only, 0x02 hidden, 0x04 system, 0x10 directory, 0x20 archive
+  uint16_t time;      // DOS time word: hour 15-11, minute 10-5, seconds/2 4-0
+  uint16_t date;      // DOS date word: year-1980 15-9, month 8-5, day 4-0
+  uint64_t size;      // bytes; VANISHED_SIZE marks an entry that has gone
+  // The name exactly as the system reports it (".." for the parent), kept
+  // in file_names; empty in an entry made blank.
+  const char* name = "";
 };
 
 constexpr uint64_t VANISHED_SIZE = ~uint64_t{0};
@@ -55,7 +58,10 @@ struct DirIdentity {
 // --- Tables of the list, written by hand for their types ---
 // The tables grow with the directory. file_table holds at least file_count
 // entries; line_table holds a line per entry, or the no-files line alone.
+// file_names holds the entries' names and is emptied with the table when a
+// scan rebuilds it: the name of an entry copied before a scan is gone after it.
 extern std::vector<FileEntry> file_table;  // listed entries in display order
+extern NameStore file_names;               // the names of file_table's entries
 extern LineTable line_table;               // display line of the entry at the same index
 // Which columns of each display line hold text the user put there: typed,
 // or placed by EXEC, EXEC/ZENLO or a "?" recall. line_typed[i][k] belongs to

@@ -171,7 +171,7 @@ void list_parent_only() {
   FileEntry entry{};
   entry.attribute = ATTR_DIRECTORY;
   dos_date_time(static_cast<long long>(parent.st_mtime), &entry.date, &entry.time);
-  copy_text(entry.name, "..", sizeof entry.name);
+  entry.name = file_names.keep("..");
   file_table.push_back(entry);
 }
 
@@ -181,6 +181,7 @@ void scan_directory() {
   // The list is of the directory that commands act in.
   confirm_working_dir();
   file_table.clear();
+  file_names.clear();
   file_count = 0;
   total_size = 0;
   FileSystem& files = file_system();
@@ -225,7 +226,8 @@ void scan_directory() {
     }
     if (strcmp(name, ".") == 0) continue;
     if (strcmp(name, "..") == 0 && at_root) continue;
-    copy_text(entry.name, name, sizeof entry.name);
+    // The search's own copy serves until the entry is listed.
+    entry.name = name;
 
     // Only directories are listed whatever their name; an entry the search
     // reports as neither a directory nor a link (which may lead to one) is
@@ -236,6 +238,7 @@ void scan_directory() {
     if (entry.attribute & unlisted_bits()) continue;
     if (!(entry.attribute & ATTR_DIRECTORY) && !known_plain && !name_matches()) continue;
     total_size += entry.size;
+    entry.name = file_names.keep(name);
     file_table.push_back(entry);
   }
   files.close_directory(dir);
