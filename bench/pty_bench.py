@@ -32,7 +32,7 @@ import termios
 import time
 
 ROWS, COLS = 25, 80
-READY = b'Bytes'            # the end of the status line, painted last
+READY = b'Total Size'       # the status line, painted last (its end may be cut at a great size)
 CSI = re.compile(rb'\x1b\[[0-9;?]*[ -/]*[@-~]')   # control sequences, which may split a text
 PGDN, DOWN, QUIT = b'\x1b[6~', b'\x1b[B', b'\x1bOR'
 EXTS = ['TXT', 'DAT', 'C', 'H', 'EXE', 'BAT', 'DOC', 'ZIP', 'BAK', 'CFG']
