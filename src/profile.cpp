@@ -44,15 +44,18 @@ bool load_profile(const std::string& path, LoadedProfile* profile) {
 }
 
 // The directory of the program's own file, ending with '/', or "" when it
-// cannot be told.
+// cannot be told. A path through a symbolic link (as from ~/bin) is followed
+// to the file itself.
 std::string program_directory(const char* program_path) {
   std::string path = program_path != nullptr ? program_path : "";
+  char buffer[PATH_MAX + 1];
   if (path.find('/') == std::string::npos) {
     // Found through PATH: ask the system where the running file is.
-    char buffer[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
     if (length <= 0) return "";
     path.assign(buffer, static_cast<size_t>(length));
+  } else if (realpath(path.c_str(), buffer) != nullptr) {
+    path = buffer;
   }
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
@@ -169,11 +172,14 @@ int allow_current_profile() {
 int deny_current_profile() {
   std::string path = current_profile_path();
   std::string error;
-  if (path.empty() || !deny_profile(path, &error)) {
+  bool removed = false;
+  if (path.empty() || !deny_profile(path, &removed, &error)) {
     std::fprintf(stderr, "zenlo: %s\n",
                  path.empty() ? "cannot tell the current directory" : error.c_str());
     return 1;
   }
-  std::printf("zenlo: denied %s\n", plain_safe_text(path.c_str()).c_str());
+  // Nothing to take back is not a failure: the profile is not allowed either way.
+  std::printf(removed ? "zenlo: denied %s\n" : "zenlo: %s was not allowed\n",
+              plain_safe_text(path.c_str()).c_str());
   return 0;
 }

@@ -160,7 +160,7 @@ bool allow_profile(const std::string& path, const std::string& content, std::str
   return write_allowed_list(records, error);
 }
 
-bool deny_profile(const std::string& path, std::string* error) {
+bool deny_profile(const std::string& path, bool* removed, std::string* error) {
   std::vector<AllowedRecord> records;
   bool found = false;
   for (AllowedRecord& record : read_allowed_list()) {
@@ -169,5 +169,6 @@ bool deny_profile(const std::string& path, std::string* error) {
     else
       found = true;
   }
+  *removed = found;
   return !found || write_allowed_list(records, error);
 }

@@ -24,6 +24,7 @@ enum class Allowance { ALLOWED, CHANGED, NOT_ALLOWED };
 Allowance profile_allowance(const std::string& path, const std::string& content);
 
 // Records path with the SHA-256 of content, replacing an older record of the
-// same path; or removes path's record. The list is written with mode 0600.
+// same path; or removes path's record, telling in *removed whether there was
+// one. The list is written with mode 0600.
 bool allow_profile(const std::string& path, const std::string& content, std::string* error);
-bool deny_profile(const std::string& path, std::string* error);
+bool deny_profile(const std::string& path, bool* removed, std::string* error);

@@ -733,6 +733,11 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
     write_file(dir.file("PROFILE.ZNL"), profile);
     auto term = start({"--deny"});
     EXPECT_EQ(term->wait_exit(), 0);
+    EXPECT_NE(term->output().find("zenlo: denied "), std::string::npos) << term->output();
+    term = start({"--deny"});
+    EXPECT_EQ(term->wait_exit(), 0);
+    EXPECT_NE(term->output().find("/PROFILE.ZNL was not allowed"), std::string::npos)
+        << term->output();
     std::filesystem::remove(dir.file("first-marker"));
     term = start({});
     ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));

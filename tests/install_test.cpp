@@ -71,30 +71,36 @@ TEST_F(InstallTest, ManualPageRendersWithoutWarnings) {
 }
 
 TEST_F(InstallTest, InstalledProgramRunsItsOwnProfile) {
-  TempDir dir;
-  TempDir user;
-  dir.make_dir("inner");
-  PtyOptions options;
-  options.dir = dir.path();
-  options.program = installed("bin/zenlo");
-  options.argv0 = installed("bin/zenlo");
-  options.env = {{"XDG_CONFIG_HOME", user.file("config")}, {"XDG_DATA_HOME", user.file("data")}};
-  PtyTerminal term(options);
-  ASSERT_TRUE(term.wait_for_text("Bytes", 25));
-  EXPECT_EQ(term.row_text(23),
-            padded("F3 quit  F2 refresh  F4 date  F5 name/ext  F6 size  F9 view  F10 enter", 80));
+  // Started by its path, and through a symbolic link elsewhere (as from ~/bin).
+  TempDir links;
+  std::filesystem::create_symlink(installed("bin/zenlo"), links.file("zenlo"));
+  for (const std::string& started : {installed("bin/zenlo"), links.file("zenlo")}) {
+    SCOPED_TRACE(started);
+    TempDir dir;
+    TempDir user;
+    dir.make_dir("inner");
+    PtyOptions options;
+    options.dir = dir.path();
+    options.program = started;
+    options.argv0 = started;
+    options.env = {{"XDG_CONFIG_HOME", user.file("config")}, {"XDG_DATA_HOME", user.file("data")}};
+    PtyTerminal term(options);
+    ASSERT_TRUE(term.wait_for_text("Bytes", 25));
+    EXPECT_EQ(term.row_text(23),
+              padded("F3 quit  F2 refresh  F4 date  F5 name/ext  F6 size  F9 view  F10 enter", 80));
 
-  // F10 enters the directory under the cursor.
-  int row = 0;
-  for (int r = 3; r <= 22 && row == 0; ++r) {
-    if (term.row_text(r).find("inner") != std::string::npos) row = r;
+    // F10 enters the directory under the cursor.
+    int row = 0;
+    for (int r = 3; r <= 22 && row == 0; ++r) {
+      if (term.row_text(r).find("inner") != std::string::npos) row = r;
+    }
+    ASSERT_NE(row, 0) << term.screen_dump();
+    for (int i = 0; i < row - 2; ++i) term.send_key("DOWN");
+    term.send_key("F10");
+    EXPECT_TRUE(term.wait_for_text("/inner/*", 1));
+    term.send_key("F3");
+    EXPECT_EQ(term.wait_exit(), 0);
   }
-  ASSERT_NE(row, 0) << term.screen_dump();
-  for (int i = 0; i < row - 2; ++i) term.send_key("DOWN");
-  term.send_key("F10");
-  EXPECT_TRUE(term.wait_for_text("/inner/*", 1));
-  term.send_key("F3");
-  EXPECT_EQ(term.wait_exit(), 0);
 }
 
 TEST(DebianPackage, HoldsTheInstalledFilesAndNamesItsLibraries) {

@@ -61,8 +61,14 @@ TEST_F(ProfileTrustTest, AllowRecordsPathAndContentInAPrivateList) {
   ASSERT_TRUE(allow_profile(path, "COLOR status red\n", &error)) << error;
   EXPECT_EQ(profile_allowance(path, "COLOR status red\n"), Allowance::ALLOWED);
   EXPECT_EQ(profile_allowance(path, "COLOR status white\n"), Allowance::CHANGED);
-  ASSERT_TRUE(deny_profile(path, &error)) << error;
+  bool removed = false;
+  ASSERT_TRUE(deny_profile(path, &removed, &error)) << error;
+  EXPECT_TRUE(removed);
   EXPECT_EQ(profile_allowance(path, "COLOR status red\n"), Allowance::NOT_ALLOWED);
+  EXPECT_EQ(profile_allowance("/other/PROFILE.ZNL", "x\n"), Allowance::ALLOWED);
+  // Denying what was never allowed says so and changes nothing.
+  ASSERT_TRUE(deny_profile(path, &removed, &error)) << error;
+  EXPECT_FALSE(removed);
   EXPECT_EQ(profile_allowance("/other/PROFILE.ZNL", "x\n"), Allowance::ALLOWED);
 }
 
