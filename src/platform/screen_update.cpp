@@ -219,101 +219,63 @@ void ScreenUpdate::set_rendition(const Rendition& r) {
 
 // --- Cursor movement: the shortest of an address and the relative moves
 // the terminal has, by the lengths of its own strings.
-int ScreenUpdate::cost(Way way, int n) {
-  if (n < 0) return IMPOSSIBLE;
-  const char* one = nullptr;  // a string repeated n times
-  const char* with_count = nullptr;
+// A way's string, and whether it is sent once a column or row (repeated)
+// rather than taking the count as its parameter.
+const char* ScreenUpdate::way_string(Way way, bool* repeated) const {
+  *repeated = way >= CUF1;
   switch (way) {
     case HPA:
-      with_count = s_.hpa;
-      break;
+      return s_.hpa;
     case VPA:
-      with_count = s_.vpa;
-      break;
+      return s_.vpa;
     case CUF:
-      with_count = s_.cuf;
-      break;
+      return s_.cuf;
     case CUB:
-      with_count = s_.cub;
-      break;
+      return s_.cub;
     case CUD:
-      with_count = s_.cud;
-      break;
+      return s_.cud;
     case CUU:
-      with_count = s_.cuu;
-      break;
+      return s_.cuu;
     case CUF1:
-      one = s_.cuf1;
-      break;
+      return s_.cuf1;
     case CUB1:
-      one = s_.cub1;
-      break;
+      return s_.cub1;
     case CUD1:
-      one = s_.cud1;
-      break;
+      return s_.cud1;
     case CUU1:
-      one = s_.cuu1;
-      break;
+      return s_.cuu1;
     case CR:
-      one = s_.cr;
-      n = 1;
-      break;
+      return s_.cr;
     default:
-      return IMPOSSIBLE;
+      return nullptr;
   }
-  const int slot = one != nullptr ? way * COST_CLASSES : way * COST_CLASSES + length_class(n);
+}
+
+int ScreenUpdate::cost(Way way, int n) {
+  if (n < 0) return IMPOSSIBLE;
+  bool repeated = false;
+  const char* text = way_string(way, &repeated);
+  if (way == CR) n = 1;
+  if (text == nullptr) return IMPOSSIBLE;
+  const int slot = repeated ? way * COST_CLASSES : way * COST_CLASSES + length_class(n);
   if (slot >= static_cast<int>(costs_.size())) return IMPOSSIBLE;
   int16_t& cached = costs_[static_cast<size_t>(slot)];
   if (cached == 0) {
-    const int c = one != nullptr          ? length_of(one)
-                  : with_count != nullptr ? static_cast<int>(expanded(with_count, n).size())
-                                          : IMPOSSIBLE;
-    cached = static_cast<int16_t>(c >= IMPOSSIBLE ? -1 : c + 1);
+    const int c = repeated ? length_of(text) : static_cast<int>(expanded(text, n).size());
+    cached = static_cast<int16_t>(c + 1);
   }
-  if (cached < 0) return IMPOSSIBLE;
-  return one != nullptr ? (cached - 1) * n : cached - 1;
+  return repeated ? (cached - 1) * n : cached - 1;
 }
 
 void ScreenUpdate::append_way(Way way, int n) {
-  const char* cap = nullptr;
-  switch (way) {
-    case HPA:
-      out_ += expanded(s_.hpa, n);
-      return;
-    case VPA:
-      out_ += expanded(s_.vpa, n);
-      return;
-    case CUF:
-      out_ += expanded(s_.cuf, n);
-      return;
-    case CUB:
-      out_ += expanded(s_.cub, n);
-      return;
-    case CUD:
-      out_ += expanded(s_.cud, n);
-      return;
-    case CUU:
-      out_ += expanded(s_.cuu, n);
-      return;
-    case CUF1:
-      cap = s_.cuf1;
-      break;
-    case CUB1:
-      cap = s_.cub1;
-      break;
-    case CUD1:
-      cap = s_.cud1;
-      break;
-    case CUU1:
-      cap = s_.cuu1;
-      break;
-    case CR:
-      emit(s_.cr);
-      return;
-    default:
-      return;
+  bool repeated = false;
+  const char* text = way_string(way, &repeated);
+  if (way == CR) n = 1;
+  if (!repeated) {
+    out_ += expanded(text, n);
+    return;
   }
-  for (int i = 0; i < n; ++i) emit(cap);
+  for (int i = 0; i < n; ++i) emit(text);
 }
 
 ScreenUpdate::Plan ScreenUpdate::horizontal(int from, int to) {

@@ -103,7 +103,8 @@ class ScreenUpdate {
 
   Cell& wanted(int row, int col) { return wanted_[static_cast<size_t>(row * cols_ + col)]; }
   Cell& shown(int row, int col) { return shown_[static_cast<size_t>(row * cols_ + col)]; }
-  // The ways to move the cursor, each with a count or an address.
+  // The ways to move the cursor: those that take their count as a
+  // parameter, then those sent once a column or row.
   enum Way : uint8_t { NONE, HPA, VPA, CUF, CUB, CUD, CUU, CUF1, CUB1, CUD1, CUU1, CR, WAYS };
   struct Plan {
     int cost = INT32_MAX / 4;
@@ -123,6 +124,7 @@ class ScreenUpdate {
   void move_to(int row, int col);
   Plan plan_move(int from_row, int from_col, int row, int col);
   Plan horizontal(int from, int to);
+  const char* way_string(Way way, bool* repeated) const;
   int cost(Way way, int n);
   int cup_cost(int row, int col);
   void append_way(Way way, int n);
