@@ -1233,3 +1233,34 @@ TEST(EndToEnd, AnEndWritesNoPaddingAsText) {
   EXPECT_TRUE(has(tail, ALT_OFF)) << printable(tail);
   EXPECT_FALSE(has(tail, "$<")) << printable(tail);
 }
+
+// A command may leave the cursor hidden. Zenlo shows it again in every
+// shape, also where "very visible" only changes a visible cursor (screen's
+// cvvis), and an end during such a command gives the shell a visible
+// cursor, also where the terminal resets the shape with a string of its own.
+TEST(EndToEnd, TheCursorShowsAgainAfterACommandHidIt) {
+  const std::string hide = "printf '\\033[?25l'";
+  for (const char* term_name : {"screen", "xterm-256color", "linux"}) {
+    SCOPED_TRACE(term_name);
+    TempDir dir;
+    PtyOptions options = in_dir(dir);
+    options.env = {{"TERM", term_name}};
+    PtyTerminal term(options);
+    ASSERT_TRUE(wait_for_list(term));
+    term.send_key("INSERT");
+    ASSERT_TRUE(term.wait_for_text("Insert    ", 25));
+    term.send(hide + "\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    term.send("x");
+    ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+    EXPECT_TRUE(term.wait_for([&] { return term.cursor_visible(); }, "the block cursor shown"));
+    EXPECT_TRUE(term.wait_for_text("Insert    ", 25));
+
+    term.send(hide + "; sleep 600\r");
+    ASSERT_TRUE(wait_for_descendant(term, "sleep"));
+    ASSERT_TRUE(term.wait_for([&] { return !term.cursor_visible(); }, "the cursor hidden"));
+    term.signal(SIGTERM);
+    EXPECT_EQ(term.wait_exit(), 128 + SIGTERM);
+    EXPECT_TRUE(term.cursor_visible()) << printable(term.output());
+  }
+}

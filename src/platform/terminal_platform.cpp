@@ -268,7 +268,9 @@ void build_restore_text(char* text, size_t size, size_t* length, int rows,
     if (cup != nullptr) append_restore(text, *length, size, tiparm(cup, rows - 1, 0));
     append_restore(text, *length, size, capability("el"));
   }
-  append_restore(text, *length, size, reset_shape != nullptr ? reset_shape : capability("cnorm"));
+  // Shown first: the shape's reset may leave a hidden cursor hidden.
+  append_restore(text, *length, size, capability("cnorm"));
+  append_restore(text, *length, size, reset_shape);
   append_restore(text, *length, size, ALT_AS_ESC_OFF);
   append_restore(text, *length, size, PASTE_OFF);
 }
@@ -388,6 +390,8 @@ struct TerminalPlatform::Impl {
     if (v == visibility) return;
     const char* cap = capability(v == 0 ? "civis" : (v == 1 ? "cnorm" : "cvvis"));
     if (cap == nullptr) return;
+    // Some terminals' "very visible" only changes a cursor that is shown.
+    if (v == 2 && visibility != 1) put_capability(capability("cnorm"));
     put_capability(cap);
     visibility = v;
   }
