@@ -42,6 +42,13 @@ class Emulator {
   }
   bool bold(int row, int col) const { return vterm_cell_bold(screen_, col + 1, row + 1); }
   bool blink(int row, int col) const { return vterm_cell_blink(screen_, col + 1, row + 1); }
+  // The right half of a wide character. libvterm leaves it the background
+  // it had, where a terminal gives it the character's.
+  bool wide_tail(int row, int col) const {
+    VTermScreenCell cell;
+    return vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell) != 0 &&
+           cell.chars[0] == static_cast<uint32_t>(-1);
+  }
   std::pair<int, int> cursor() const {
     VTermPos pos;
     vterm_state_get_cursorpos(state_, &pos);
@@ -129,7 +136,7 @@ class ScreenUpdateTest : public ::testing::TestWithParam<Terminal> {
         if (!GetParam().corner && row == screen.rows() - 1 && col >= screen.cols() - 2) continue;
         SCOPED_TRACE("row " + std::to_string(row) + " col " + std::to_string(col));
         ASSERT_EQ(screen.text(row, col), model.text(row, col)) << ::testing::PrintToString(bytes);
-        ASSERT_EQ(screen.bg(row, col), colours ? 0 : -1);
+        if (!screen.wide_tail(row, col)) ASSERT_EQ(screen.bg(row, col), colours ? 0 : -1);
         if (model.text(row, col) == " ") continue;
         ASSERT_EQ(screen.fg(row, col), model.fg(row, col));
         ASSERT_EQ(screen.bold(row, col), model.bold(row, col));
@@ -205,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUpdateTest,
                          ::testing::Values(Terminal{"xterm-256color", 16, true},
                                            Terminal{"screen", 8, true},  // no erase in colour
                                            Terminal{"vt100", 0, true},   // no colours, padding
-                                           Terminal{"ansi", 8, false}),  // wraps at once
+                                           Terminal{"ansi", 8, false},   // wraps at once
+                                           // Clears by a full reset, erasing in colour.
+                                           Terminal{"hurd", 8, true}),
                          [](const auto& param) {
                            std::string name = param.param.name;
                            for (char& c : name) {

@@ -477,11 +477,15 @@ const std::string& ScreenUpdate::update(int cursor_row, int cursor_col) {
     // The clear fills with the current background, on a terminal that
     // erases in it; on one that does not, every cell is written.
     ensure_background();
-    const bool fills = s_.bce || s_.colors == 0;
+    // Some terminals clear by a full reset, which also resets the rendition
+    // and clears in the default background.
+    const bool resets = s_.clear != nullptr && std::strstr(s_.clear, "\033c") != nullptr;
+    const bool fills = (s_.bce && !resets) || s_.colors == 0;
     if (s_.clear != nullptr) {
       emit(s_.clear);
       cursor_row_ = 0;
       cursor_col_ = 0;
+      if (resets) rendition_known_ = false;
     } else {
       cursor_row_ = -1;
     }
