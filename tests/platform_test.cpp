@@ -18,6 +18,7 @@
 #include "platform/child_process.h"
 #include "platform/resident_shell.h"
 #include "platform/terminal_platform.h"
+#include "platform/terminal_write.h"
 #include "support/zenlo_fixture.h"
 
 // --- Colours: DOS numbers reach the terminal by name.
@@ -348,4 +349,33 @@ TEST(TerminalOpen, RefusesWhatItCannotDriveAndRestoresTheMode) {
     if (master >= 0) master_done(master);
     EXPECT_EQ(got, c.expected_error);
   }
+}
+
+TEST(TerminalWrite, WaitsWhileANonBlockingDescriptorIsFull) {
+  // Another program may leave the terminal non-blocking; a refresh must
+  // still arrive whole.
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  const std::string text(200000, 'x');
+  std::string received;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n > 0) {
+        received.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0) {
+        break;
+      } else {
+        pollfd ready = {fds[0], POLLIN, 0};
+        poll(&ready, 1, 1000);
+      }
+    }
+  });
+  EXPECT_TRUE(write_all(fds[1], text.data(), text.size()));
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(received.size(), text.size());
 }

@@ -24,6 +24,7 @@
 #include "platform/child_process.h"
 #include "platform/resident_shell.h"
 #include "platform/screen_update.h"
+#include "platform/terminal_write.h"
 #include "textutil/display_text.h"
 
 // term.h names its capabilities by macros, some of which clash with the
@@ -119,16 +120,6 @@ void wake() {
     char byte = 0;
     ssize_t ignored = write(wake_write_fd, &byte, 1);
     (void)ignored;
-  }
-}
-
-void write_all(int fd, const char* text, size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    ssize_t n = write(fd, text + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
   }
 }
 
