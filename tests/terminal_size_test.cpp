@@ -84,6 +84,20 @@ TEST_F(TerminalSizeTest, EditingALongNameLineOnAWideTerminalLeavesNoStaleTail) {
   EXPECT_EQ(vp->row_text(4).substr(59), padded(LONG_NAME, 132 - 59)) << vp->screen_dump();
 }
 
+// A deletion moves the line's text, its copy of the long name with it: the
+// name is then not drawn again beyond the layout at its old column, over
+// the moved text.
+TEST_F(TerminalSizeTest, DeletingOnALongNameLineOnAWideTerminalLeavesNoStaleName) {
+  run(30, 132,
+      "sname" + key_bytes("ENTER") + key_bytes("DOWN") + key_bytes("DOWN") + key_bytes("HOME") +
+          key_bytes("DEL"));
+  ASSERT_EQ(row_with("nnnnnnnnntxt"), 4) << vp->screen_dump();
+  ASSERT_EQ(std::string(line_table[1]).substr(0, 12), "         nnn");
+  EXPECT_EQ(vp->row_text(4).substr(0, 79), std::string(line_table[1]).substr(0, 79))
+      << vp->screen_dump();
+  EXPECT_EQ(vp->row_text(4).substr(79), std::string(53, ' ')) << vp->screen_dump();
+}
+
 TEST_F(TerminalSizeTest, ANarrowTerminalClipsTheRows) {
   run(25, 60);
   const int row = row_with("short");

@@ -46,8 +46,9 @@ bool wider_than_layout() { return screen_cols > LAYOUT_WIDTH; }
 
 // On a terminal wider than the layout, the part of a long name that its
 // line cuts at column 79 is shown beyond it: the long name is drawn again,
-// whole, where the line has it. Not on a line with typed text, whose
-// columns the user has moved.
+// whole, where the line has it. Not on a line with typed text, nor on one
+// whose text an edit has moved (a deletion), whose columns no longer hold
+// the name there.
 void paint_long_name_beyond(int index, int row) {
   int column;
   std::string name;
@@ -55,6 +56,9 @@ void paint_long_name_beyond(int index, int row) {
   const bool* typed = line_typed[index];
   for (int k = 0; k < LINE_SIZE; ++k)
     if (typed[k]) return;
+  char built[LINE_SIZE];
+  format_entry_line(built, index);
+  if (std::strcmp(built, line_table[index]) != 0) return;
   put_text_at(column + 1, row, fit_cells(name.c_str(), screen_cols - column).c_str());
 }
 }  // namespace
