@@ -136,7 +136,9 @@ class ScreenUpdateTest : public ::testing::TestWithParam<Terminal> {
         if (!GetParam().corner && row == screen.rows() - 1 && col >= screen.cols() - 2) continue;
         SCOPED_TRACE("row " + std::to_string(row) + " col " + std::to_string(col));
         ASSERT_EQ(screen.text(row, col), model.text(row, col)) << ::testing::PrintToString(bytes);
-        if (!screen.wide_tail(row, col)) ASSERT_EQ(screen.bg(row, col), colours ? 0 : -1);
+        if (!screen.wide_tail(row, col)) {
+          ASSERT_EQ(screen.bg(row, col), colours ? 0 : -1);
+        }
         if (model.text(row, col) == " ") continue;
         ASSERT_EQ(screen.fg(row, col), model.fg(row, col));
         ASSERT_EQ(screen.bold(row, col), model.bold(row, col));
@@ -167,8 +169,10 @@ TEST_P(ScreenUpdateTest, ShowsWhatWasDrawnWhateverWasThere) {
         update.clear();
         model.clear();
       } else if (kind == 1) {
-        // Other output (a command, the plain screen) over the terminal.
+        // Other output (a command, the plain screen) over the terminal,
+        // which may leave a scroll region where the terminal has them.
         screen.feed("\x1b[0m\x1b[2;3Hother output\r\nand more\x1b[7m!");
+        if (strings_.csr != nullptr) screen.feed("\x1b[2;3r");
         update.forget();
       }
       const int puts = 1 + pick(kind < 8 ? 3 * cols : 12);

@@ -78,6 +78,7 @@ TerminalStrings terminal_strings(int colors) {
   t.cr = string("cr");
   t.el = string("el");
   t.clear = string("clear");
+  t.csr = string("csr");
   t.sgr0 = string("sgr0");
   t.setaf = string("setaf");
   t.setab = string("setab");
@@ -125,6 +126,7 @@ void ScreenUpdate::clear() {
 
 void ScreenUpdate::forget() {
   clear_pending_ = true;
+  region_unknown_ = true;
   std::fill(dirty_.begin(), dirty_.end(), 1);
   cursor_row_ = -1;
   rendition_known_ = false;
@@ -474,6 +476,9 @@ const std::string& ScreenUpdate::update(int cursor_row, int cursor_col) {
   out_.clear();
   if (rows_ == 0 || cols_ == 0) return out_;
   if (clear_pending_) {
+    // A scroll region left behind would make line feeds scroll inside it.
+    if (region_unknown_ && s_.csr != nullptr) out_ += expanded(s_.csr, 0, rows_ - 1);
+    region_unknown_ = false;
     // The clear fills with the current background, on a terminal that
     // erases in it; on one that does not, every cell is written.
     ensure_background();

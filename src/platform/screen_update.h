@@ -37,6 +37,7 @@ struct TerminalStrings {
   const char* cr = nullptr;
   const char* el = nullptr;     // erase to the end of the row
   const char* clear = nullptr;  // clear and home
+  const char* csr = nullptr;    // scroll region
   const char* sgr0 = nullptr;
   const char* setaf = nullptr;  // ANSI foreground
   const char* setab = nullptr;  // ANSI background
@@ -77,8 +78,8 @@ class ScreenUpdate {
 
   // Every cell blank; the next update clears the terminal first.
   void clear();
-  // Something else wrote to the terminal: its cells, cursor and rendition
-  // are unknown, and the next update clears it.
+  // Something else wrote to the terminal: its cells, cursor, rendition and
+  // scroll region are unknown, and the next update clears it.
   void forget();
 
   // The bytes that make the terminal show the wanted cells, ending with the
@@ -137,7 +138,8 @@ class ScreenUpdate {
   std::vector<Cell> wanted_;
   std::vector<Cell> shown_;
   bool clear_pending_ = true;
-  int cursor_row_ = -1;  // -1 when unknown
+  bool region_unknown_ = true;  // another program may have left a scroll region
+  int cursor_row_ = -1;         // -1 when unknown
   int cursor_col_ = 0;
   bool rendition_known_ = false;
   Rendition rendition_;
