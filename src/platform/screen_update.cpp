@@ -57,35 +57,36 @@ int length_class(int n) { return digits(n) * 2 + (digits(n + 1) != digits(n) ? 1
 
 }  // namespace
 
+const char* terminal_string(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  return s;
+}
+
 TerminalStrings terminal_strings(int colors) {
-  auto string = [](const char* name) -> const char* {
-    char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
-    return s;
-  };
   TerminalStrings t;
-  t.cup = string("cup");
-  t.hpa = string("hpa");
-  t.vpa = string("vpa");
-  t.cuf = string("cuf");
-  t.cuf1 = string("cuf1");
-  t.cub = string("cub");
-  t.cub1 = string("cub1");
-  t.cud = string("cud");
-  t.cud1 = string("cud1");
-  t.cuu = string("cuu");
-  t.cuu1 = string("cuu1");
-  t.cr = string("cr");
-  t.el = string("el");
-  t.clear = string("clear");
-  t.csr = string("csr");
-  t.sgr0 = string("sgr0");
-  t.setaf = string("setaf");
-  t.setab = string("setab");
-  t.setf = string("setf");
-  t.setb = string("setb");
-  t.bold = string("bold");
-  t.blink = string("blink");
+  t.cup = terminal_string("cup");
+  t.hpa = terminal_string("hpa");
+  t.vpa = terminal_string("vpa");
+  t.cuf = terminal_string("cuf");
+  t.cuf1 = terminal_string("cuf1");
+  t.cub = terminal_string("cub");
+  t.cub1 = terminal_string("cub1");
+  t.cud = terminal_string("cud");
+  t.cud1 = terminal_string("cud1");
+  t.cuu = terminal_string("cuu");
+  t.cuu1 = terminal_string("cuu1");
+  t.cr = terminal_string("cr");
+  t.el = terminal_string("el");
+  t.clear = terminal_string("clear");
+  t.csr = terminal_string("csr");
+  t.sgr0 = terminal_string("sgr0");
+  t.setaf = terminal_string("setaf");
+  t.setab = terminal_string("setab");
+  t.setf = terminal_string("setf");
+  t.setb = terminal_string("setb");
+  t.bold = terminal_string("bold");
+  t.blink = terminal_string("blink");
   t.am = tigetflag("am") > 0;
   t.xenl = tigetflag("xenl") > 0;
   t.bce = tigetflag("bce") > 0;

@@ -51,6 +51,10 @@ struct TerminalStrings {
   int colors = 0;     // 0 (no colours), 8 or 16
 };
 
+// A string capability of the terminal set up in the database (setupterm),
+// or null when the terminal lacks it.
+const char* terminal_string(const char* name);
+
 // The strings of the terminal set up in the database (setupterm), with
 // colours as given (0, 8 or 16).
 TerminalStrings terminal_strings(int colors);

@@ -50,8 +50,8 @@ void make_raw(termios* mode) {
 bool known_terminal() {
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != 0 || status <= 0) return false;
-  char* cup = tigetstr("cup");
-  if (cup != nullptr && cup != reinterpret_cast<char*>(-1) && *cup != '\0') return true;
+  const char* cup = terminal_string("cup");
+  if (cup != nullptr && *cup != '\0') return true;
   del_curterm(cur_term);
   return false;
 }
@@ -67,13 +67,6 @@ constexpr char ALT_AS_ESC_ON[] = "\x1b[?1036h";
 constexpr char ALT_AS_ESC_OFF[] = "\x1b[?1036l";
 constexpr char PASTE_ON[] = "\x1b[?2004h";
 constexpr char PASTE_OFF[] = "\x1b[?2004l";
-
-// A string capability, or null when the terminal lacks it.
-const char* capability(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
-  return s;
-}
 
 void put_capability(const char* s) {
   if (s != nullptr) tputs(s, 1, put_stdout);
@@ -253,14 +246,14 @@ void build_restore_text(char* text, size_t size, size_t* length, int rows,
                         const char* reset_shape) {
   *length = 0;
   text[0] = '\0';
-  append_restore(text, *length, size, capability("sgr0"));
+  append_restore(text, *length, size, terminal_string("sgr0"));
   if (rows > 0) {
-    const char* cup = capability("cup");
+    const char* cup = terminal_string("cup");
     if (cup != nullptr) append_restore(text, *length, size, tiparm(cup, rows - 1, 0));
-    append_restore(text, *length, size, capability("el"));
+    append_restore(text, *length, size, terminal_string("el"));
   }
   // Shown first: the shape's reset may leave a hidden cursor hidden.
-  append_restore(text, *length, size, capability("cnorm"));
+  append_restore(text, *length, size, terminal_string("cnorm"));
   append_restore(text, *length, size, reset_shape);
   append_restore(text, *length, size, ALT_AS_ESC_OFF);
   append_restore(text, *length, size, PASTE_OFF);
@@ -379,10 +372,10 @@ struct TerminalPlatform::Impl {
   // when the terminal can.
   void set_visibility(int v) {
     if (v == visibility) return;
-    const char* cap = capability(v == 0 ? "civis" : (v == 1 ? "cnorm" : "cvvis"));
+    const char* cap = terminal_string(v == 0 ? "civis" : (v == 1 ? "cnorm" : "cvvis"));
     if (cap == nullptr) return;
     // Some terminals' "very visible" only changes a cursor that is shown.
-    if (v == 2 && visibility != 1) put_capability(capability("cnorm"));
+    if (v == 2 && visibility != 1) put_capability(terminal_string("cnorm"));
     put_capability(cap);
     visibility = v;
   }
@@ -407,7 +400,7 @@ struct TerminalPlatform::Impl {
   // shown normally, and the shell's mode: where plain output goes on.
   void leave_full() {
     std::string bytes = screen.reset_rendition();
-    const char* cup = capability("cup");
+    const char* cup = terminal_string("cup");
     if (cup != nullptr) bytes += terminal_text(tiparm(cup, rows - 1, 0));
     std::fflush(stdout);
     write_all(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -544,8 +537,8 @@ struct TerminalPlatform::Impl {
     resident.stop();
     if (full) leave_full();
     // The cursor stays where the last output left it (after the banner).
-    put_capability(capability("sgr0"));
-    put_capability(reset_shape_cap != nullptr ? reset_shape_cap : capability("cnorm"));
+    put_capability(terminal_string("sgr0"));
+    put_capability(reset_shape_cap != nullptr ? reset_shape_cap : terminal_string("cnorm"));
     std::fputs(ALT_AS_ESC_OFF, stdout);
     std::fputs(PASTE_OFF, stdout);
     std::fflush(stdout);
@@ -609,16 +602,17 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   im.no_color = no_color_env != nullptr && *no_color_env != '\0';
   const int offered = tigetnum("colors");
   const int pairs = tigetnum("pairs");
-  const bool can_color = (capability("setaf") != nullptr && capability("setab") != nullptr) ||
-                         (capability("setf") != nullptr && capability("setb") != nullptr);
+  const bool can_color =
+      (terminal_string("setaf") != nullptr && terminal_string("setab") != nullptr) ||
+      (terminal_string("setf") != nullptr && terminal_string("setb") != nullptr);
   if (!im.no_color && can_color && offered >= 8) im.colors = (offered >= 16 && pairs > 16) ? 16 : 8;
 
   im.strings = terminal_strings(im.colors);
   im.read_size();
   im.screen.resize(im.rows, im.cols);
 
-  im.set_shape_cap = capability("Ss");
-  im.reset_shape_cap = capability("Se");
+  im.set_shape_cap = terminal_string("Ss");
+  im.reset_shape_cap = terminal_string("Se");
 
   build_full_restore_text(im.rows, im.reset_shape_cap);
   build_restore_text(plain_restore_text, sizeof plain_restore_text, &plain_restore_length, 0,
@@ -626,8 +620,8 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   size_t green_length = 0;
   plain_green_text[0] = '\0';
   if (im.colors != 0) {
-    const char* setaf = capability("setaf");
-    const char* setab = capability("setab");
+    const char* setaf = terminal_string("setaf");
+    const char* setab = terminal_string("setab");
     if (setaf != nullptr) {
       append_restore(plain_green_text, green_length, sizeof plain_green_text,
                      tiparm(setaf, terminal_color(GREEN, im.colors, false).fg));
@@ -741,8 +735,8 @@ int TerminalPlatform::screen_width() { return impl_->cols; }
 
 void TerminalPlatform::bell() {
   if (impl_->full) {
-    const char* bel = capability("bel");
-    put_capability(bel != nullptr ? bel : capability("flash"));
+    const char* bel = terminal_string("bel");
+    put_capability(bel != nullptr ? bel : terminal_string("flash"));
     std::fflush(stdout);
   } else {
     put_raw("\a");
@@ -755,7 +749,7 @@ void TerminalPlatform::plain_clear() {
   // Coloured first, so that a terminal which clears in the current
   // background clears to black.
   im.set_green();
-  put_capability(capability("clear"));
+  put_capability(terminal_string("clear"));
   std::fflush(stdout);
 }
 
