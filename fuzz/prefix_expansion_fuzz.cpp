@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,10 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   copy_text(current_dir, directory.c_str(), sizeof current_dir);
   file_count = 1;
 
-  const std::optional<std::string> result = expand_prefix_command(command.c_str(), 0);
+  const PrefixExpansion result = expand_prefix_command(command.c_str(), 0);
   // No expansion: the command is refused and nothing runs.
-  if (!result) return 0;
-  const std::string& expanded = *result;
+  if (!result.refusal.empty()) return 0;
+  const std::string& expanded = result.shown;
   bool complete = false;
   const std::vector<ShellToken> actual = shell_tokens(expanded, &complete);
   if (!words_checked()) return 0;

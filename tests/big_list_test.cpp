@@ -133,7 +133,7 @@ TEST_F(BigListTest, GlobalReachesALineFarDown) {
   vp->type_bytes(" ");  // for the pause after the command's output
   execute("top");
   ASSERT_EQ(vp->commands_run.size(), 1u);
-  EXPECT_EQ(vp->commands_run[0], "echo far " + big_dir() + "/" + file_name(98999));
+  EXPECT_EQ(ran()[0], "echo far " + big_dir() + "/" + file_name(98999));
   EXPECT_EQ(line_table[index][0], '*');
 }
 

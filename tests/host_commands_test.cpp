@@ -1,6 +1,7 @@
 #include "commands/host_commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +63,7 @@ TEST_F(HostCommandsTest, BlankCommandEntersTheHostSubsetNeverResident) {
     SCOPED_TRACE(resident);
     int2e_on = resident;
     screen_dirty = 0;
-    vp->commands_run.clear();
+    vp->forget_commands();
     vp->commands_resident.clear();
     EXPECT_EQ(host("    "), "");
     EXPECT_EQ(vp->plain.rfind("\nEntering HOST subset.\n\n", 0), 0u) << vp->plain;
@@ -108,10 +109,12 @@ TEST_F(HostCommandsTest, PauseWaitsForOneKeyOnlyWhenSomethingWasWritten) {
 
 TEST_F(HostCommandsTest, ResidentShellRunsInTheListedDirectoryAndSaysWhenItEnds) {
   int2e_on = 1;
+  ASSERT_EQ(chdir("/tmp"), 0);
   std::strcpy(current_dir, "/tmp/");
   host("cd /; X=1");
   host("pwd; echo $X");
   EXPECT_TRUE(vp->plain.ends_with("\n>>> pwd; echo $X\n/tmp\n1\n")) << vp->plain;
+  ASSERT_EQ(chdir("/"), 0);
   std::strcpy(current_dir, "/");
   host("pwd");
   EXPECT_TRUE(vp->plain.ends_with("\n>>> pwd\n/\n")) << vp->plain;
@@ -134,7 +137,7 @@ TEST_F(HostCommandsTest, CommandsOfAnyLengthGoResident) {
   for (size_t length : {129u, 130u, 300u, 5000u}) {
     SCOPED_TRACE(length);
     const std::string text = "echo " + std::string(length - 5, 'r');
-    vp->commands_run.clear();
+    vp->forget_commands();
     vp->commands_resident.clear();
     host(text);
     EXPECT_EQ(vp->commands_run, std::vector<std::string>{text});

@@ -192,7 +192,7 @@ TEST_F(InterpreterTest, CommandWordsAreWholeAndCaseBlind) {
     SCOPED_TRACE(c.line);
     top_line = 10;
     list_moved = 0;
-    vp->commands_run.clear();
+    vp->forget_commands();
     run(c.line);
     EXPECT_EQ(top_line, c.top);
     EXPECT_EQ(list_moved, c.moved);
@@ -329,7 +329,7 @@ TEST_F(InterpreterTest, PrefixCommandsRunUnlessTheListMovedOrGlobalIsOn) {
     paint_screen();
     const int line = listed_index("f01");
     type_over(line, 1, "echo pre");
-    vp->commands_run.clear();
+    vp->forget_commands();
     if (c.prefix_runs) vp->type_bytes("x");
     execute(c.line);
     EXPECT_EQ(!vp->commands_run.empty(), c.prefix_runs);
@@ -417,7 +417,7 @@ TEST_F(InterpreterTest, CmndRunsTheArgumentOfThePressedKey) {
     std::strcpy(key_bindings[key].argument, c.argument.c_str());
     current_key = key;
     list_moved = 1;
-    vp->commands_run.clear();
+    vp->forget_commands();
     vp->type_bytes("x");
     CMND();
     EXPECT_EQ(vp->commands_run, std::vector<std::string>{c.host});

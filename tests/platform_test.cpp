@@ -107,7 +107,7 @@ TEST_F(HostCommandTest, RecordsWithoutRunningWhenAsked) {
   const std::string marker = dir.file("ran");
   vp->run_host_commands = false;
   vp->run_command(("touch " + marker).c_str());
-  vp->run_resident_command(("touch " + marker).c_str(), "/");
+  vp->run_resident_command(("touch " + marker).c_str());
   EXPECT_EQ(vp->commands_run, (std::vector<std::string>{"touch " + marker, "touch " + marker}));
   EXPECT_EQ(vp->commands_resident, (std::vector<bool>{false, true}));
   EXPECT_NE(access(marker.c_str(), F_OK), 0);
@@ -127,9 +127,11 @@ class ResidentShellTest : public ZenloTest, public ::testing::WithParamInterface
 
 TEST_P(ResidentShellTest, KeepsStateAndRecovers) {
   const ResidentCase& c = GetParam();
-  for (const std::string& command : c.before) vp->run_resident_command(command.c_str(), "/tmp/");
+  // Commands run where the process is (the fixture comes back afterwards).
+  ASSERT_EQ(chdir("/tmp"), 0);
+  for (const std::string& command : c.before) vp->run_resident_command(command.c_str());
   vp->plain.clear();
-  EXPECT_EQ(vp->run_resident_command(c.last.c_str(), "/tmp/"), RESIDENT_ANSWERED);
+  EXPECT_EQ(vp->run_resident_command(c.last.c_str()), RESIDENT_ANSWERED);
   EXPECT_EQ(vp->plain, c.expected);
   EXPECT_EQ(vp->commands_run.size(), c.before.size() + 1);
   EXPECT_EQ(vp->commands_run.back(), c.last);
@@ -192,9 +194,9 @@ TEST_F(HostCommandTest, ResidentShellOutcomes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command.substr(0, 40));
-    EXPECT_EQ(vp->run_resident_command(c.command.c_str(), "/"), c.outcome);
+    EXPECT_EQ(vp->run_resident_command(c.command.c_str()), c.outcome);
     vp->plain.clear();
-    EXPECT_EQ(vp->run_resident_command("echo next", "/"), RESIDENT_ANSWERED);
+    EXPECT_EQ(vp->run_resident_command("echo next"), RESIDENT_ANSWERED);
     EXPECT_EQ(vp->plain, "next\n");
   }
 }
@@ -210,7 +212,7 @@ TEST_F(HostCommandTest, CommandsInheritNoChannelOfTheShell) {
     std::string path = "/proc/self/fd/" + std::to_string(fd);
     if (readlink(path.c_str(), link, sizeof link - 1) > 0) allowed.insert(link);
   }
-  vp->run_resident_command("sh -c 'ls -l /proc/$$/fd'", "/");
+  vp->run_resident_command("sh -c 'ls -l /proc/$$/fd'");
   EXPECT_EQ(vp->plain.find("zenlo-sh"), std::string::npos) << vp->plain;
   std::set<std::string> pipes;
   for (size_t at = vp->plain.find("pipe:["); at != std::string::npos;

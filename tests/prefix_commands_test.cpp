@@ -66,7 +66,9 @@ TEST_P(ExpansionTest, ExpandsCodes) {
   make_list(1);
   set_entry(0, c.name);
   slashoption_on = c.slashoption;
-  EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
+  const PrefixExpansion expanded = expand_prefix_command(c.command, 0);
+  EXPECT_EQ(expanded.refusal, "");
+  EXPECT_EQ(expanded.shown, c.expanded);
 }
 
 // The table of docs/commands.md, and the long-standing examples that are safe.
@@ -124,7 +126,7 @@ TEST_F(ZenloTest, ExpandsTheDocumentedExamples) {
     ASSERT_NE(middle, std::string::npos) << row;
     std::string typed = row.substr(3, middle - 3);
     std::string runs = row.substr(middle + 5, row.size() - middle - 5 - 3);
-    EXPECT_EQ(expand_prefix_command(typed.c_str(), 0), runs) << row;
+    EXPECT_EQ(expand_prefix_command(typed.c_str(), 0).shown, runs) << row;
     ++examples;
   }
   EXPECT_GT(examples, 0);
@@ -145,7 +147,9 @@ TEST_P(QuotingTest, QuotesEverySubstitutedPiece) {
   make_list(1);
   set_entry(0, c.name);
   slashoption_on = 1;
-  EXPECT_EQ(expand_prefix_command(c.command, 0), c.expanded);
+  const PrefixExpansion expanded = expand_prefix_command(c.command, 0);
+  EXPECT_EQ(expanded.refusal, "");
+  EXPECT_EQ(expanded.shown, c.expanded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,8 +186,8 @@ TEST_F(ZenloTest, RefusesNamesWhereQuotesCannotHoldThem) {
   make_list(1);
   set_entry(0, "a`b");
   slashoption_on = 1;
-  for (const char* command : {"echo `ls /`", "echo ${x:-/NE}", "echo \"`cat '/NE'`\""})
-    EXPECT_FALSE(expand_prefix_command(command, 0).has_value()) << command;
+  for (const char* command : {"echo ${x:-/NE}", "echo \"`cat '/NE'`\""})
+    EXPECT_NE(expand_prefix_command(command, 0).refusal, "") << command;
 }
 
 // Pieces next to the shell's own syntax: a comment, a $ or a ~, a word that
@@ -204,18 +208,21 @@ TEST_P(ShellSyntaxTest, KeepsEveryPieceText) {
   make_list(1);
   set_entry(0, c.name);
   slashoption_on = 1;
-  const std::optional<std::string> expanded = expand_prefix_command(c.command, 0);
+  const PrefixExpansion expanded = expand_prefix_command(c.command, 0);
   if (c.expanded == nullptr) {
-    EXPECT_FALSE(expanded.has_value()) << *expanded;
+    EXPECT_NE(expanded.refusal, "") << expanded.shown;
     return;
   }
-  ASSERT_TRUE(expanded.has_value()) << c.command;
+  ASSERT_EQ(expanded.refusal, "") << c.command;
   std::string wanted = c.expanded;
   for (size_t at; (at = wanted.find("@D")) != std::string::npos;) wanted.replace(at, 2, dir.path());
-  EXPECT_EQ(*expanded, wanted) << c.command;
-  const std::string run = "cd '" + dir.path() + "' && { " + *expanded + "\n} >/dev/null 2>&1";
+  EXPECT_EQ(expanded.shown, wanted) << c.command;
+  for (size_t k = 0; k < expanded.pieces.size(); ++k)
+    setenv(piece_variable(k).c_str(), expanded.pieces[k].c_str(), 1);
+  const std::string run = "cd '" + dir.path() + "' && { " + expanded.text + "\n} >/dev/null 2>&1";
   EXPECT_NE(std::system(run.c_str()), -1);
-  EXPECT_NE(access(dir.file("PWNED").c_str(), F_OK), 0) << *expanded;
+  for (size_t k = 0; k < expanded.pieces.size(); ++k) unsetenv(piece_variable(k).c_str());
+  EXPECT_NE(access(dir.file("PWNED").c_str(), F_OK), 0) << expanded.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -224,13 +231,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A line end in a name would end the comment round it.
         SyntaxCase{"x\ntouch PWNED\n", "ls # look", nullptr},
         SyntaxCase{"x\ntouch PWNED\n.t", "echo hi #/N", nullptr},
-        SyntaxCase{"a b", "echo hi # /", "echo hi # @D/a b"},
+        SyntaxCase{"a b", "echo hi # /", "echo hi # '@D/a b'"},
         SyntaxCase{"a b", "echo ''# /", "echo ''# '@D/a b'"},
-        // Behind $ a piece would be (part of) a parameter's name.
-        SyntaxCase{"a.HOME", "echo $/E", "echo $'HOME'"},
-        SyntaxCase{"a.HOME", "echo \"$/E\"", "echo \"$\"\"HOME\""},
+        // Behind a lone $ shells differ on what a quote starts; behind a
+        // name a piece shown unquoted would lengthen it.
+        SyntaxCase{"a.HOME", "echo $/E", nullptr}, SyntaxCase{"a.HOME", "echo \"$/E\"", nullptr},
         SyntaxCase{"8b", "echo $U/N", "echo $U'8b.'"},
-        SyntaxCase{"Makefile", "echo $/E(touch PWNED)", "echo $''(touch PWNED)"},
+        SyntaxCase{"8b", "echo \"$U/N\"", "echo \"$U\"\"8b.\""},
+        SyntaxCase{"Makefile", "echo $/E(touch PWNED)", nullptr},
         // $$ is whole: the ( behind it opens no command.
         SyntaxCase{"x\";touch PWNED;\"", "echo \"$$( / \"",
                    "echo \"$$( @D/x\\\";touch PWNED;\\\" \""},
@@ -248,11 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"-a", "echo /en#", "echo ''./-a.#"},
         // What the user typed decides where a word starts, not a piece.
         SyntaxCase{"a.b ", "echo \"/E/\"", "echo \"b /\""},
-        // Inside $(( )) quotes do not quote: only a piece that needs none.
+        // Inside arithmetic a value is read as an expression: no piece.
         SyntaxCase{"$(touch PWNED)", "echo $(( / ))", nullptr},
         SyntaxCase{"x.$(touch PWNED)", "echo \"$((1+/E))\"", nullptr},
         SyntaxCase{"x.)touch PWNED(", "echo $(echo $(((/E))))", nullptr},
-        SyntaxCase{"x.5", "echo $((1+/E))", "echo $((1+5))"},
+        SyntaxCase{"x.5", "echo $((1+/E))", nullptr},
         SyntaxCase{"a b.c", "echo $((2)) /", "echo $((2)) '@D/a b.c'"}));
 
 TEST(ShellQuote, QuotesOnlyWhatTheShellWouldRead) {
@@ -320,12 +328,12 @@ TEST_F(PrefixTest, FindsTheTypedCommand) {
     SCOPED_TRACE(c.typed);
     int i = listed_index("README.TXT");
     rebuild_lines();
-    vp->commands_run.clear();
+    vp->forget_commands();
     area_dirty = 0;
     type_over(i, c.col, c.typed);
     process_prefix_commands();
     ASSERT_EQ(vp->commands_run.size(), 1u);
-    EXPECT_EQ(vp->commands_run[0], c.runs);
+    EXPECT_EQ(ran()[0], c.runs);
     EXPECT_EQ(area_dirty, 1);
     EXPECT_EQ(shown(i), "*" + fresh_line(i).substr(1));
     EXPECT_EQ(screen_dirty, 1);
@@ -349,15 +357,15 @@ TEST_F(PrefixTest, OnlyTypedColumnsRun) {
     int delete_at;  // column of one DELETE afterwards, 0 for none
     std::string runs;
   } cases[] = {
-      {"a;touch PWNED3;.txt", true, "echo", 0, "echo '" + here + hostile + "'"},
-      {"a;touch PWNED3;.txt", false, "ls", 75, "ls '" + here + hostile + "'"},
+      {"a;touch PWNED3;.txt", true, "echo", 0, "echo " + here + hostile},
+      {"a;touch PWNED3;.txt", false, "ls", 75, "ls " + here + hostile},
       {"photo.jpg", false, "echo / backup", 0, "echo " + here + "photo.jpg backup"},
       {"README.TXT", false, "echo / A:\\SAVE\\", 0, "echo " + here + "README.TXT A:\\SAVE\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     rebuild_lines();
-    vp->commands_run.clear();
+    vp->forget_commands();
     insert_mode = c.insert ? 1 : 0;
     cursor_row = FIRST_FILE_ROW + listed_index(c.name);
     cursor_col = 1;
@@ -368,7 +376,7 @@ TEST_F(PrefixTest, OnlyTypedColumnsRun) {
     }
     process_prefix_commands();
     ASSERT_EQ(vp->commands_run.size(), 1u);
-    EXPECT_EQ(vp->commands_run[0], c.runs);
+    EXPECT_EQ(ran()[0], c.runs);
     EXPECT_STREQ(last_prefix, c.typed);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("PWNED3")));
@@ -449,7 +457,7 @@ TEST_F(PrefixTest, RepeatsAndRecallsTheLastCommand) {
   type_over(i, 1, "=");
   process_prefix_commands();
   ASSERT_EQ(vp->commands_run.size(), 2u);
-  EXPECT_EQ(vp->commands_run[1], "echo README.");
+  EXPECT_EQ(ran()[1], "echo README.");
   EXPECT_STREQ(last_prefix, "echo /N");
 
   // "?" puts the text back on the line to be edited; nothing runs.
@@ -471,7 +479,7 @@ TEST_F(PrefixTest, ThreeLinesInOneExecute) {
   EXECUTE();
   ASSERT_EQ(vp->commands_run.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(vp->commands_run[static_cast<size_t>(i)],
+    EXPECT_EQ(ran()[static_cast<size_t>(i)],
               std::string("echo ") + current_dir + file_table[i].name);
     EXPECT_EQ(line_table[i][0], '*') << i;
   }
@@ -496,13 +504,13 @@ TEST_F(PrefixTest, OnlyTheShownLinesUnlessGlobal) {
   type_over(5, 1, "echo");
   process_prefix_commands();
   ASSERT_EQ(vp->commands_run.size(), 1u);
-  EXPECT_EQ(vp->commands_run[0], std::string("echo ") + current_dir + file_table[4].name);
+  EXPECT_EQ(ran()[0], std::string("echo ") + current_dir + file_table[4].name);
   EXPECT_EQ(line_table[5][0], 'e');  // scrolled away: kept for later
 
   global_on = 1;
   process_prefix_commands();
   ASSERT_EQ(vp->commands_run.size(), 3u);
-  EXPECT_EQ(vp->commands_run[1], std::string("echo ") + current_dir + file_table[0].name);
+  EXPECT_EQ(ran()[1], std::string("echo ") + current_dir + file_table[0].name);
   EXPECT_EQ(line_table[4][0], '*');
   EXPECT_EQ(line_table[5][0], '*');
 }
@@ -591,7 +599,7 @@ TEST_P(HostileNameTest, EveryTypedFormReachesOnlyItsFile) {
       list(here.path());
       int2e_on = resident;
       slashoption_on = 1;
-      vp->commands_run.clear();
+      vp->forget_commands();
       insert_mode = form.insert ? 1 : 0;
       cursor_row = FIRST_FILE_ROW + listed_index(name) - top_line;
       cursor_col = 1;
@@ -644,24 +652,24 @@ TEST_F(ExecTest, RunsTheArgumentOnTheLine) {
   list(dir.path());
   std::string listed = current_dir;
   for (KeyFunction function : {EXEC, EXEC_ZENLO}) {
-    vp->commands_run.clear();
+    vp->forget_commands();
     bind(function, "echo /N");
     point_at(listed_index("README.TXT"));
     vp->type_bytes("x");
     function();
     ASSERT_EQ(vp->commands_run.size(), 1u);
-    EXPECT_EQ(vp->commands_run[0], "echo README.");
+    EXPECT_EQ(ran()[0], "echo README.");
     EXPECT_EQ(current_dir, listed);
   }
 
   // EXEC on a directory runs its command like on a file.
-  vp->commands_run.clear();
+  vp->forget_commands();
   bind(EXEC, "echo");
   point_at(listed_index("SUBDIR"));
   vp->type_bytes("x");
   EXEC();
   ASSERT_EQ(vp->commands_run.size(), 1u);
-  EXPECT_EQ(vp->commands_run[0], "echo " + listed + "SUBDIR");
+  EXPECT_EQ(ran()[0], "echo " + listed + "SUBDIR");
 }
 
 TEST_F(ExecTest, DoesNothingWithoutAnEntry) {
@@ -768,7 +776,7 @@ TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
   vp->type_bytes("x");
   EXEC();
   ASSERT_EQ(vp->commands_run.size(), 1u);
-  EXPECT_EQ(vp->commands_run[0], std::string(80, 'x') + " " + current_dir + "README.TXT");
+  EXPECT_EQ(ran()[0], std::string(80, 'x') + " " + current_dir + "README.TXT");
   EXPECT_EQ(std::strlen(last_prefix), 80u);
 
   // A directory whose path would not fit current_dir is not entered.

@@ -220,13 +220,12 @@ TEST_F(Utf8NamesTest, CommandsOfManyBytesRunWhole) {
   CURSORHOME();
   type("=");
   enter();
-  EXPECT_EQ(vp->commands_run, (std::vector<std::string>{command, command}));
+  EXPECT_EQ(ran(), (std::vector<std::string>{command, command}));
 
   const int row = FIRST_FILE_ROW + 1;
   const int index = row - FIRST_FILE_ROW;
-  const std::string ran =
-      command + " " + shell_quote(std::string(current_dir) + file_table[index].name);
-  vp->commands_run.clear();
+  const std::string meant = command + " " + current_dir + file_table[index].name;
+  vp->forget_commands();
   cursor_row = row;
   cursor_col = 1;
   type(command);
@@ -238,7 +237,7 @@ TEST_F(Utf8NamesTest, CommandsOfManyBytesRunWhole) {
   enter();
   EXPECT_EQ(std::string(line_table[index]).substr(0, command.size()), command);
   enter();
-  EXPECT_EQ(vp->commands_run, (std::vector<std::string>{ran, ran}));
+  EXPECT_EQ(ran(), (std::vector<std::string>{meant, meant}));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(WorkingDirTest, RenamedFromOutsideNothingRunsUntilTheScreenShowsWhere) {
 
   EXPECT_EQ(vp->bells, bells + 1);
   ASSERT_EQ(vp->commands_run.size(), 1u);
-  EXPECT_EQ(vp->commands_run[0], "rm " + top + "/shown.old/a.txt");
+  EXPECT_EQ(ran()[0], "rm " + top + "/shown.old/a.txt");
   EXPECT_EQ(read_file(top + "/shown/a.txt"), "new\n");
   EXPECT_FALSE(std::filesystem::exists(top + "/shown.old/a.txt"));
   EXPECT_EQ(current_dir, top + "/shown.old/");

@@ -1,5 +1,6 @@
 #include "commands/host_commands.h"
 
+#include <cstring>
 #include <string>
 
 #include "commands/interpreter.h"
@@ -10,38 +11,40 @@
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
-void run_host_command(char* text) {
+CommandEnd run_host_command(char* text, const CommandPieces& pieces, const char* shown) {
   trim_blanks(text);
   // An earlier command of the same line may have moved the directory away
   // from its name: then this one does not run, and the header shows where
   // the rest will.
   if (!confirm_working_dir()) {
     if (!screen_dirty) paint_header();
-    return;
+    return COMMAND_DONE;
   }
   begin_plain_output();
   if (*text == '\0') {
     // The host subset never goes to the resident shell: it is the user's own
     // interactive shell, left with its own "exit".
     platform().plain_write("\nEntering HOST subset.\n\n");
-    platform().run_command("");
-    return;
+    return platform().run_command("");
   }
   // The echo shows the command safely; the shell still gets the real bytes.
-  std::string echo = "\n>>> " + plain_safe_text(text) + "\n";
+  std::string echo_text = shown != nullptr ? shown : text;
+  trim_blanks(echo_text.data());
+  echo_text.resize(std::strlen(echo_text.c_str()));
+  std::string echo = "\n>>> " + plain_safe_text(echo_text.c_str()) + "\n";
   platform().plain_write(echo.c_str());
-  if (int2e_on)
-    int2e_execute(text);
-  else
-    platform().run_command(text);
+  if (int2e_on) return int2e_execute(text, pieces);
+  return platform().run_command(text, pieces);
 }
 
-void int2e_execute(const char* text) {
+CommandEnd int2e_execute(const char* text, const CommandPieces& pieces) {
   // Any length goes to the resident shell: one run of Zenlo keeps all its
   // commands in one shell, and each runs in the directory listed.
-  switch (platform().run_resident_command(text, current_dir)) {
+  switch (platform().run_resident_command(text, pieces)) {
     case RESIDENT_ANSWERED:
       break;
+    case RESIDENT_INTERRUPTED:
+      return COMMAND_INTERRUPTED;
     case RESIDENT_ENDED:
       platform().plain_write(
           "\nThe resident shell has ended; the next command starts a new one.\n");
@@ -55,4 +58,5 @@ void int2e_execute(const char* text) {
       platform().plain_write("\nThe resident shell could not be started.\n");
       break;
   }
+  return COMMAND_DONE;
 }

@@ -59,6 +59,7 @@ void sext(const char*, char*) { SEXT(); }
 void ssize(const char*, char*) { SSIZE(); }
 void sdate(const char*, char*) { SDATE(); }
 void slashoption(const char* word, char* rest) { set_switch(word, &slashoption_on, rest); }
+void relative(const char* word, char* rest) { set_switch(word, &relative_on, rest); }
 void top(const char*, char*) { TOP(); }
 void translate(const char* word, char* rest) { set_switch(word, &translate_on, rest); }
 
@@ -81,6 +82,7 @@ constexpr CommandRow command_table[] = {
     {"QUIT", quit, false},
     {"QUERY", query, false},
     {"REFRESH", refresh, true},
+    {"RELATIVE", relative, false},
     {"RESERVED1", reserved1, false},
     {"RESERVED2", reserved2, false},
     {"REVERSE", reverse, true},

@@ -127,12 +127,12 @@ void run_line(int index) {
   }
 
   copy_text(last_prefix, command_text, PREFIX_SIZE);
-  std::optional<std::string> expanded = expand_prefix_command(command_text, index);
-  if (!expanded) {
-    show_error("A name cannot be quoted inside `, ${ } or $(( ))");
+  PrefixExpansion expanded = expand_prefix_command(command_text, index);
+  if (!expanded.refusal.empty()) {
+    show_error(expanded.refusal.c_str());
     return;
   }
-  run_host_command(expanded->data());
+  run_host_command(expanded.text.data(), expanded.pieces, expanded.shown.c_str());
 
   refresh_entry(index);
   rebuild_line(index);

@@ -1,6 +1,7 @@
 #include "commands/prefix_expansion.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/globals.h"
@@ -8,6 +9,7 @@
 
 namespace {
 
+constexpr char NAME_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 constexpr char SAFE_CHARS[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+,:@%-";
 
@@ -15,391 +17,680 @@ bool all_safe(const std::string& piece) {
   return piece.find_first_not_of(SAFE_CHARS) == std::string::npos;
 }
 
-bool is_code_letter(char c) { return std::strchr("DdNnEeTt", c) != nullptr && c != '\0'; }
+// A piece the echo line can show unquoted: safe, and no comma, which bash
+// would read as a brace expansion's separator.
+bool shown_safe(const std::string& piece) {
+  return all_safe(piece) && piece.find(',') == std::string::npos;
+}
+
+bool is_code_letter(char c) { return c != '\0' && std::strchr("DdNnEeTt", c) != nullptr; }
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+bool is_name_char(char c) { return is_letter(c) || c == '_' || (c >= '0' && c <= '9'); }
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Characters that end a shell word outside quotes and may make up operators.
+// Characters that end a shell word outside quotes and make up operators.
 bool is_operator_char(char c) { return c != '\0' && std::strchr("\n;&|()<>", c) != nullptr; }
 
-// Only letters, digits and '_': text that could make a reserved word or,
-// before '=', the name of an assignment.
-bool is_word_text(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!is_letter(c) && c != '_' && !(c >= '0' && c <= '9')) return false;
-  }
+bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (word == w) return true;
+  return false;
+}
+
+// Commands whose words are read again as shell code, or as the names of
+// variables (which bash reads as arithmetic when they hold a subscript): a
+// name there would be code however it is quoted.
+bool reads_words_as_code(std::string_view word) {
+  return one_of(word, {"eval", "trap", "alias", "let", "declare", "typeset", "local", "unset",
+                       "read", "getopts", "mapfile", "readarray", "unalias", "source", "."});
+}
+
+// Commands whose -v option takes the name of a variable (bash reads a
+// subscript in it as arithmetic), and those that take names of variables
+// unless given as name=value.
+bool has_name_option(std::string_view word) { return one_of(word, {"test", "[", "printf"}); }
+bool names_variables(std::string_view word) { return one_of(word, {"export", "readonly"}); }
+
+// Programs that run their -c text as shell code.
+bool runs_c_text(std::string_view word) {
+  const size_t slash = word.rfind('/');
+  if (slash != std::string_view::npos) word = word.substr(slash + 1);
+  return one_of(word, {"sh", "bash", "dash", "ash", "ksh", "mksh", "lksh", "pdksh", "zsh", "yash",
+                       "posh", "fish", "busybox", "su", "runuser"});
+}
+
+// Words that run a later word as a command: in a command's place, and
+// find's options anywhere.
+bool runs_next_word(std::string_view word) {
+  return one_of(word,
+                {"command", "builtin", "exec",     "env",    "sudo",   "doas",   "nice",   "nohup",
+                 "time",    "timeout", "xargs",    "stdbuf", "setsid", "chroot", "ionice", "chrt",
+                 "taskset", "flock",   "unbuffer", "watch",  "!",      "then",   "do",     "else",
+                 "elif",    "if",      "while",    "until",  "{"});
+}
+bool runs_word_anywhere(std::string_view word) {
+  return one_of(word, {"-exec", "-execdir", "-ok", "-okdir"});
+}
+
+bool is_identifier(std::string_view text) {
+  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
+  for (char c : text)
+    if (!is_name_char(c)) return false;
   return true;
 }
 
-// Where the shell stands while it reads the user's text. Inside `...` and
-// ${...} the rules of quoting change again (backslashes are taken off
-// first, quotes nest differently), and inside $(( ... )) quotes do not
-// quote at all; only pieces that need no quoting are placed there.
-enum class Quoting { OUTSIDE, SINGLE, DOUBLE, COMMAND, BACKQUOTE, BRACE, ARITHMETIC };
-
-class QuoteState {
- public:
-  Quoting top() const { return stack_.empty() ? Quoting::OUTSIDE : stack_.back().kind; }
-  void push(Quoting kind) { stack_.push_back({kind, 0}); }
-  void pop() {
-    if (!stack_.empty()) stack_.pop_back();
-  }
-  int& depth() { return stack_.back().depth; }
-  bool unsure() const {
-    for (const Level& level : stack_) {
-      if (level.kind == Quoting::BACKQUOTE || level.kind == Quoting::BRACE ||
-          level.kind == Quoting::ARITHMETIC)
-        return true;
-    }
-    return false;
-  }
-
- private:
-  struct Level {
-    Quoting kind;
-    int depth;  // open parentheses inside $( ... ) or $(( ... ))
-  };
-  std::vector<Level> stack_;
+// Where the shell stands while it reads the user's text.
+enum class Kind {
+  TOP,         // the command line itself
+  COMMAND,     // $( ... ): a command line of its own
+  BACKQUOTE,   // ` ... `
+  SINGLE,      // ' ... '
+  DOUBLE,      // " ... "
+  BRACE,       // ${ ... }
+  ARITHMETIC,  // $(( ... )), (( ... )), $[ ... ]
+  ANSI,        // $' ... '
+  LOCALE,      // $" ... "
 };
+
+// The words of one command line (the text itself, $( ... ) or ` ... `).
+struct Words {
+  bool begun = false;        // some character of the current word was read
+  bool tilde = false;        // the word begins with an unquoted ~ and has no / yet
+  bool empty = true;         // no text of the word yet, quotes aside
+  bool plain = true;         // the word so far is unquoted literal text
+  std::string text;          // that literal text
+  bool subscript = false;    // the word begins name[ : an array's subscript
+  bool assigning = false;    // the word began name=: what follows is a value
+  bool command_word = true;  // the word stands where a command name does
+  bool wrapped = false;      // a word that runs a later one as the command was read
+  bool code_words = false;   // the rest of this simple command is code
+  bool name_option = false;  // the command's -v takes a variable's name
+  bool names_vars = false;   // the command's words name variables unless name=value
+  bool c_option = false;     // a shell was given -c: its next operand is code
+  bool shell_named = false;  // the simple command runs a shell
+  bool in_test = false;      // between [[ and ]]
+  bool comment = false;      // from an unquoted # at a word's start to the line end
+  bool case_seen = false;    // a case command, whose patterns end in ')'
+};
+
+struct Level {
+  Kind kind = Kind::TOP;
+  int depth = 0;      // open parentheses (or brackets) inside it
+  char closer = ')';  // what ends an ARITHMETIC level: ')' twice, or ']'
+  Words words;        // TOP, COMMAND, BACKQUOTE
+};
+
+bool reads_words(Kind kind) {
+  return kind == Kind::TOP || kind == Kind::COMMAND || kind == Kind::BACKQUOTE;
+}
 
 class Expansion {
  public:
   explicit Expansion(int index) {
     const std::string name = file_table[index].name;
-    full_name_ = std::string(current_dir) + name;
+    full_name_ = relative_on ? "./" + name : std::string(current_dir) + name;
     // The listed form holds a dot: a name without one has it appended.
     const size_t dot = name.find('.');
     name_part_ = dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
     extension_ = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    levels_.push_back(level_of(Kind::TOP));
   }
 
-  std::optional<std::string> run(const char* text) {
+  PrefixExpansion run(const char* text) {
     text_ = text;
-    for (const char* p = text; *p != '\0'; ++p) p = step(p);
-    if (!substituted_) {
+    for (const char* p = text; *p != '\0' && result_.refusal.empty(); ++p) p = step(p);
+    if (!substituted_ && result_.refusal.empty()) {
       step(" ");
-      put(full_name_, false, "");
+      put(full_name_, false, "the name");
     }
-    if (refused_) return std::nullopt;
-    return out_;
+    if (!result_.refusal.empty()) {
+      result_.text.clear();
+      result_.shown.clear();
+      result_.pieces.clear();
+    }
+    return result_;
   }
 
  private:
+  Level& top() { return levels_.back(); }
+  Kind kind() const { return levels_.back().kind; }
+
+  // The words of the command line the current level belongs to.
+  Words& words() {
+    for (size_t i = levels_.size(); i-- > 0;)
+      if (reads_words(levels_[i].kind)) return levels_[i].words;
+    return levels_.front().words;
+  }
+
+  void copy(char c) {
+    result_.text += c;
+    result_.shown += c;
+    // A $ and the name behind it: a piece shown joined to it would lengthen
+    // the name.
+    parameter_ = (parameter_ && is_name_char(c)) || (dollar_read_ && (is_letter(c) || c == '_'));
+    dollar_read_ = false;
+  }
+
+  void refuse(const std::string& code, const char* reason) {
+    if (!result_.refusal.empty()) return;
+    result_.refusal = "Not run: " + code + " " + reason;
+  }
+
+  // Nothing can be known of the rest of the text: every code after this
+  // point is refused. What came before was read as the shell reads it.
+  void lose_track(const char* reason) {
+    if (lost_ == nullptr) lost_ = reason;
+  }
+
+  static Level level_of(Kind k) {
+    Level level;
+    level.kind = k;
+    return level;
+  }
+
+  void push(Kind k, char closer = ')') {
+    Level level = level_of(k);
+    level.closer = closer;
+    levels_.push_back(level);
+    just_opened_ = true;
+  }
+
+  void pop() {
+    if (levels_.size() > 1) levels_.pop_back();
+  }
+
   // Reads the character at p (and what belongs to it); returns the last
   // character it consumed.
   const char* step(const char* p) {
     const char c = *p;
-    const Quoting where = state_.top();
     const bool opened = just_opened_;
     just_opened_ = false;
-    // Codes are still read in a comment (it may end at a line end in the
-    // text): their pieces are not read by the shell, but must not end it.
-    if (c == '/') return slash(p, opened);
-    if (comment_) {
-      dollar_ = false;
-      out_ += c;
+    const bool after_dollar = bare_dollar_;
+    bare_dollar_ = false;
+    if (c == '/') return slash(p, opened, after_dollar);
+    Words& w = words();
+    if (reads_words(kind()) && w.comment) {
+      copy(c);
       if (c == '\n') {
-        comment_ = false;
-        start_word();
+        w.comment = false;
+        end_word(w, c);
       }
       return p;
     }
-    const bool in_parameter = dollar_;
-    dollar_ = false;
-    const bool outside = where == Quoting::OUTSIDE || where == Quoting::COMMAND;
-    if (outside) note_outside(c);
-    if (where == Quoting::SINGLE || where == Quoting::DOUBLE)
-      word_empty_ = word_empty_ && c == closer();
-    out_ += c;
-    if (where == Quoting::SINGLE) {
-      if (c == '\'') state_.pop();
-      return p;
+    switch (kind()) {
+      case Kind::SINGLE:
+        copy(c);
+        if (c == '\'')
+          pop();
+        else
+          w.empty = false;
+        return p;
+      case Kind::ANSI:
+        copy(c);
+        if (c == '\\' && p[1] != '\0') {
+          copy(*++p);
+        } else if (c == '\'') {
+          pop();
+        }
+        return p;
+      case Kind::DOUBLE:
+      case Kind::LOCALE:
+        if (c != '"') w.empty = false;
+        return in_double(p);
+      case Kind::BRACE:
+        return in_brace(p);
+      case Kind::ARITHMETIC:
+        return in_arithmetic(p);
+      default:
+        return in_words(p);
     }
+  }
+
+  // Inside "...": only $, ` and \ are special, and the closing quote.
+  const char* in_double(const char* p) {
+    const char c = *p;
+    copy(c);
     if (c == '\\' && p[1] != '\0') {
-      // An escaped character stands for itself, a / included.
-      out_ += *++p;
+      copy(*++p);
       return p;
     }
-    if (c == '$' && p[1] == '$') {
-      // The process number, whole: its second $ starts nothing.
-      out_ += *++p;
-      dollar_ = true;
-      return p;
-    }
-    // $ and the name behind it: a piece there would lengthen the name.
-    if ((c == '$' && p[1] != '(' && p[1] != '{') || (in_parameter && is_word_text({c})))
-      dollar_ = true;
-    if (c == '$' && p[1] == '(' && p[2] == '(') {
-      // The shell reads $(( as arithmetic, never as $( ( ... ) ).
-      out_ += *++p;
-      out_ += *++p;
-      state_.push(Quoting::ARITHMETIC);
-      return p;
-    }
-    if (c == '$' && (p[1] == '(' || p[1] == '{')) {
-      out_ += *++p;
-      state_.push(*p == '(' ? Quoting::COMMAND : Quoting::BRACE);
-      just_opened_ = true;
-      start_word();  // the command inside has words of its own
+    if (c == '"') {
+      pop();
       return p;
     }
     if (c == '`') {
-      if (where == Quoting::BACKQUOTE)
-        state_.pop();
-      else
-        state_.push(Quoting::BACKQUOTE);
-      just_opened_ = where != Quoting::BACKQUOTE;
+      // How quotes nest inside `...` inside "..." differs between shells.
+      push(Kind::BACKQUOTE);
+      lose_track("a backquote inside quotes");
       return p;
     }
-    if (where == Quoting::DOUBLE) {
-      if (c == '"') state_.pop();
-      return p;
-    }
-    if (c == '\'' || c == '"') {
-      state_.push(c == '\'' ? Quoting::SINGLE : Quoting::DOUBLE);
-      just_opened_ = true;
-    } else if (where == Quoting::COMMAND && c == '(') {
-      ++state_.depth();
-    } else if (where == Quoting::COMMAND && c == ')') {
-      if (state_.depth() == 0) {
-        state_.pop();
-        // The word that holds the $( ... ) goes on.
-        word_begun_ = true;
-        word_empty_ = false;
-        word_text_ = false;
-        tilde_word_ = false;
-      } else {
-        --state_.depth();
-      }
-    } else if (where == Quoting::BRACE && c == '}') {
-      state_.pop();
-    } else if (where == Quoting::ARITHMETIC && c == '(') {
-      ++state_.depth();
-    } else if (where == Quoting::ARITHMETIC && c == ')') {
-      if (state_.depth() > 0) {
-        --state_.depth();
-      } else if (p[1] == ')') {
-        out_ += *++p;
-        state_.pop();
-        word_begun_ = true;
-        word_empty_ = false;
-        word_text_ = false;
-        tilde_word_ = false;
-      }
+    if (c == '$') return dollar(p);
+    return p;
+  }
+
+  // Inside ${ ... }: where it ends is all that matters, for no code is
+  // placed inside; quotes in it are read differently by different shells.
+  const char* in_brace(const char* p) {
+    const char c = *p;
+    copy(c);
+    if (c == '\\' && p[1] != '\0') {
+      copy(*++p);
+    } else if (c == '}') {
+      pop();
+    } else if (c == '\'' || c == '"' || c == '`') {
+      lose_track("quotes inside ${ }");
+    } else if (c == '$') {
+      return dollar(p);
     }
     return p;
   }
 
-  // Follows where the shell's words start, outside quotes, for c about to be
-  // copied: a '#' there starts a comment, a '~' a user's home.
-  void note_outside(char c) {
+  const char* in_arithmetic(const char* p) {
+    const char c = *p;
+    copy(c);
+    Level& level = top();
+    const char opener = level.closer == ']' ? '[' : '(';
+    if (c == opener) {
+      ++level.depth;
+    } else if (c == level.closer && level.depth > 0) {
+      --level.depth;
+    } else if (c == ']' && level.closer == ']') {
+      pop();
+    } else if (c == ')') {
+      if (p[1] != ')') {
+        // Not arithmetic after all: a shell reads it again as commands.
+        lose_track("a $(( or (( that is not arithmetic");
+        return p;
+      }
+      copy(*++p);
+      pop();
+    } else if (c == '$') {
+      return dollar(p);
+    } else if (c == '`' || c == '\'' || c == '"') {
+      lose_track("quotes inside arithmetic");
+    }
+    return p;
+  }
+
+  // A $ the shell reads outside single quotes: what it starts.
+  const char* dollar(const char* p) {
+    const Kind where = kind();
+    const char next = p[1];
+    dollar_read_ = true;
+    if (next == '(' && p[2] == '(') {
+      copy(*++p);
+      copy(*++p);
+      push(Kind::ARITHMETIC);
+      return p;
+    }
+    if (next == '(') {
+      copy(*++p);
+      push(Kind::COMMAND);
+      return p;
+    }
+    if (next == '{') {
+      copy(*++p);
+      push(Kind::BRACE);
+      return p;
+    }
+    if (next == '[') {
+      copy(*++p);
+      push(Kind::ARITHMETIC, ']');
+      return p;
+    }
+    if (next == '$') {
+      // The process number, whole.
+      copy(*++p);
+      return p;
+    }
+    if (reads_words(where) && next == '\'') {
+      copy(*++p);
+      push(Kind::ANSI);
+      return p;
+    }
+    if (reads_words(where) && next == '"') {
+      copy(*++p);
+      push(Kind::LOCALE);
+      return p;
+    }
+    if (next == '\0' || next == '/' || next == '"' || next == '\'') bare_dollar_ = true;
+    return p;
+  }
+
+  // At a command line's own level: words, operators, quotes, comments.
+  const char* in_words(const char* p) {
+    const char c = *p;
+    Words& w = words();
+    if (c == '`' && kind() == Kind::BACKQUOTE) {
+      copy(c);
+      pop();
+      continue_word(words());
+      return p;
+    }
+    if (c == ')' && kind() == Kind::COMMAND && top().depth == 0) {
+      copy(c);
+      if (w.case_seen) lose_track("a case command inside $( )");
+      pop();
+      continue_word(words());
+      return p;
+    }
+    if ((c == '<' || c == '>') && p[1] == '(') {
+      // bash's process substitution: a command line of its own in a word.
+      w.begun = true;
+      w.plain = false;
+      w.empty = false;
+      copy(c);
+      copy(*++p);
+      push(Kind::COMMAND);
+      return p;
+    }
     if (is_blank(c) || is_operator_char(c)) {
-      start_word();
+      end_word(w, c);
+      if (c == '(' && p[1] == '(' && !w.begun) {
+        // bash and ksh read (( as arithmetic.
+        copy(c);
+        copy(*++p);
+        push(Kind::ARITHMETIC);
+        return p;
+      }
+      if (c == '<' && p[1] == '<') heredoc_ = true;
+      if (kind() == Kind::COMMAND && c == '(') ++top().depth;
+      if (kind() == Kind::COMMAND && c == ')') --top().depth;
+      copy(c);
+      return p;
+    }
+    if (c == '#' && !w.begun) {
+      w.comment = true;
+      copy(c);
+      return p;
+    }
+    // A character of a word.
+    w.begun = true;
+    if (c == '\\') {
+      // Inside ` ` a backslash is taken off before the shell reads the
+      // text, so that it quotes differently there.
+      if (kind() == Kind::BACKQUOTE) lose_track("a \\ inside ` `");
+      w.plain = false;
+      w.empty = false;
+      copy(c);
+      if (p[1] != '\0') copy(*++p);
+      return p;
+    }
+    if (c == '\'' || c == '"') {
+      w.plain = false;
+      copy(c);
+      push(c == '\'' ? Kind::SINGLE : Kind::DOUBLE);
+      return p;
+    }
+    w.empty = false;
+    if (c == '`') {
+      w.plain = false;
+      copy(c);
+      push(Kind::BACKQUOTE);
+      return p;
+    }
+    if (c == '$') {
+      w.plain = false;
+      copy(c);
+      return dollar(p);
+    }
+    if (c == '[' && w.plain && !w.text.empty() && is_name_char(w.text[0]) &&
+        !(w.text[0] >= '0' && w.text[0] <= '9') &&
+        w.text.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
+      w.subscript = true;
+    if (c == '=' && w.plain && is_identifier(w.text)) w.assigning = true;
+    if (w.plain && w.text.empty() && c == '~') w.tilde = true;
+    if (w.plain) w.text += c;
+    copy(c);
+    return p;
+  }
+
+  // The word goes on after a quote, $( ... ) or ` ... ` closed inside it.
+  void continue_word(Words& w) {
+    w.begun = true;
+    w.empty = false;
+    w.plain = false;
+  }
+
+  // A blank or an operator character c ends the current word of w.
+  void end_word(Words& w, char c) {
+    if (w.begun) finish_word(w);
+    w.begun = false;
+    w.empty = true;
+    w.plain = true;
+    w.text.clear();
+    w.subscript = false;
+    w.assigning = false;
+    w.tilde = false;
+    if (is_operator_char(c)) {
+      // A new simple command begins.
+      w.command_word = true;
+      w.wrapped = false;
+      w.code_words = false;
+      w.name_option = false;
+      w.names_vars = false;
+      w.c_option = false;
+      w.shell_named = false;
+      if (c == '\n') w.comment = false;
+    }
+  }
+
+  // What a whole word means for the words behind it.
+  void finish_word(Words& w) {
+    const std::string& word = w.text;
+    const bool plain = w.plain;
+    const bool option = plain && !word.empty() && (word[0] == '-' || word[0] == '+');
+    if (plain && word == "[[") w.in_test = true;
+    if (plain && word == "]]") w.in_test = false;
+    if (plain && word == "case" && w.command_word && kind() != Kind::TOP) w.case_seen = true;
+    // The shell's command text was the first operand after -c; its
+    // operands are data again.
+    if (w.c_option && !option) w.c_option = false;
+    if (w.shell_named && option && word != "--" && word.find('c') != std::string::npos) {
+      w.c_option = true;
+      w.shell_named = false;
+    }
+    if (w.name_option && plain && (word == "-v" || word == "-R")) w.code_words = true;
+    if (plain && runs_word_anywhere(word)) {
+      w.command_word = true;
+      w.wrapped = true;
       return;
     }
-    // Only the first character of a word starts a comment or a ~ word;
-    // quotes that open the word leave its text at its start.
-    if (c == '#' && !word_begun_) comment_ = true;
-    tilde_word_ = (c == '~' && !word_begun_) || (tilde_word_ && c != '/');
-    word_begun_ = true;
-    if (c != '\'' && c != '"') word_empty_ = false;
-    word_text_ = word_text_ && is_word_text(std::string(1, c));
+    if (!w.command_word) return;
+    if (plain && reads_words_as_code(word)) w.code_words = true;
+    if (plain && has_name_option(word)) w.name_option = true;
+    if (plain && names_variables(word)) w.names_vars = true;
+    if (plain && runs_c_text(word)) w.shell_named = true;
+    if (plain && runs_next_word(word)) w.wrapped = true;
+    // After a word that runs another, every word may be that command (its
+    // options and their values come first); an assignment leaves the
+    // command's place where it was.
+    const bool assignment = w.assigning && plain;
+    w.command_word = w.wrapped || assignment;
   }
 
-  void start_word() {
-    word_empty_ = true;
-    word_begun_ = false;
-    word_text_ = true;
-    tilde_word_ = false;
-  }
-
-  char closer() const { return state_.top() == Quoting::SINGLE ? '\'' : '"'; }
-
-  // c ends the quote, `...`, $( ... ) or ${ ... } that the shell is in.
   bool closes_level(char c) {
-    switch (state_.top()) {
-      case Quoting::SINGLE:
+    switch (kind()) {
+      case Kind::SINGLE:
+      case Kind::ANSI:
         return c == '\'';
-      case Quoting::DOUBLE:
+      case Kind::DOUBLE:
+      case Kind::LOCALE:
         return c == '"';
-      case Quoting::BACKQUOTE:
+      case Kind::BACKQUOTE:
         return c == '`';
-      case Quoting::COMMAND:
-        return c == ')' && state_.depth() == 0;
-      case Quoting::BRACE:
+      case Kind::COMMAND:
+        return c == ')' && top().depth == 0;
+      case Kind::BRACE:
         return c == '}';
-      case Quoting::ARITHMETIC:
-        return c == ')' && state_.depth() == 0;
       default:
         return false;
     }
   }
 
   // A / copied as it stands.
-  void copy_slash() {
-    dollar_ = false;
-    if (comment_) {
-      out_ += '/';
-      return;
+  const char* copy_slash(const char* p) {
+    Words& w = words();
+    if (reads_words(kind()) && !w.comment) {
+      w.begun = true;
+      w.empty = false;
+      if (w.plain) w.text += '/';
+      w.tilde = false;
+    } else if (kind() == Kind::SINGLE || kind() == Kind::DOUBLE) {
+      w.empty = false;
     }
-    if (state_.top() == Quoting::OUTSIDE || state_.top() == Quoting::COMMAND) note_outside('/');
-    if (state_.top() == Quoting::SINGLE || state_.top() == Quoting::DOUBLE) word_empty_ = false;
-    out_ += '/';
+    copy('/');
+    return p;
   }
 
-  const char* slash(const char* p, bool after_opening) {
+  const char* slash(const char* p, bool after_opening, bool after_dollar) {
     // The typed text decides, not what a piece put before it.
     const bool word_before = p == text_ || p[-1] == ' ' || after_opening;
     const bool word_after = p[1] == ' ' || p[1] == '\0' || closes_level(p[1]);
     if (word_before && word_after) {
-      put(full_name_, false, p + 1);
+      put(full_name_, false, "/", after_dollar);
       return p;
     }
-    if (!slashoption_on) {
-      copy_slash();
-      return p;
-    }
+    if (!slashoption_on) return copy_slash(p);
     if (p[1] == '/') {
-      copy_slash();
+      copy_slash(p);
       return p + 1;
     }
     const char* end = p + 1;
     while (is_letter(*end)) ++end;
     bool codes = end > p + 1;
     for (const char* q = p + 1; q < end; ++q) codes = codes && is_code_letter(*q);
-    if (!codes) {
-      // A path such as /tmp or /dev/null: copied as it stands.
-      copy_slash();
-      return p;
-    }
+    // A path such as /tmp or /dev/null: copied as it stands.
+    if (!codes) return copy_slash(p);
+    const std::string code(p, end);
     for (const char* q = p + 1; q < end; ++q) {
       switch (*q) {
         case 'D':
         case 'd':
-          put(current_dir, false, end);
+          put(current_dir, false, code, after_dollar && q == p + 1);
           break;
         case 'N':
         case 'n':
-          put(name_part_, true, end);
+          put(name_part_, true, code, after_dollar && q == p + 1);
           break;
         default:
-          put(extension_, true, end);
+          put(extension_, true, code, after_dollar && q == p + 1);
           break;
       }
     }
     return end - 1;
   }
 
-  // Writes a substituted piece so that the shell reads it as the literal
-  // text it is, in the quoting where it lands; next is the typed text behind
-  // its code.
-  void put(const std::string& piece, bool name_piece, const char* next) {
+  // Why a piece cannot be placed where the shell stands, or nullptr.
+  const char* unsafe_here(bool after_dollar) {
+    if (lost_ != nullptr) return lost_;
+    if (after_dollar) return "behind a $";
+    if (heredoc_) return "behind <<";
+    for (const Level& level : levels_) {
+      switch (level.kind) {
+        case Kind::BRACE:
+          return "inside ${ }";
+        case Kind::ARITHMETIC:
+          return "inside arithmetic";
+        case Kind::ANSI:
+          return "inside $' '";
+        case Kind::LOCALE:
+          return "inside $\" \"";
+        default:
+          break;
+      }
+    }
+    const Words& w = words();
+    if (w.comment) return nullptr;
+    if (w.in_test) return "inside [[ ]]";
+    if (w.subscript) return "in an array's subscript";
+    if (w.code_words || w.c_option) return "in a word the shell reads again as code";
+    if (w.names_vars && !w.assigning) return "where a variable is named";
+    return nullptr;
+  }
+
+  // Places a piece: its value goes to the next reserved variable, and the
+  // text gets a reference to it in the form the quoting round it needs.
+  void put(const std::string& piece, bool name_piece, const std::string& code,
+           bool after_dollar = false) {
     substituted_ = true;
-    const bool after_dollar = dollar_;
-    dollar_ = false;
-    if (comment_) {
-      // Unread, unless a line end in it would end the comment.
-      if (piece.find('\n') != std::string::npos) refused_ = true;
-      out_ += piece;
+    if (const char* reason = unsafe_here(after_dollar)) {
+      refuse(code, reason);
       return;
     }
-    std::string text = piece;
-    if (name_piece && !text.empty() && text[0] == '-' && word_empty_) text = "./" + text;
-    const bool outside = state_.top() == Quoting::OUTSIDE || state_.top() == Quoting::COMMAND;
-    if (state_.unsure()) {
-      // Only a piece that stays what it is, unquoted: not behind a $ or in
-      // a word that begins with ~ or could become an assignment or a
-      // reserved word, and no empty piece that joins the texts on its sides.
-      const bool alone = (out_.empty() || is_blank(out_.back())) &&
-                         (next == nullptr || *next == '\0' || is_blank(*next));
-      if (!all_safe(text) || after_dollar || (text.empty() && !alone) || unsure_word_at_risk(text))
-        refused_ = true;
-      else
-        out_ += text;
+    // Unread in a comment, but the echo line would show its line end ending
+    // the comment.
+    if (words().comment && piece.find('\n') != std::string::npos) {
+      refuse(code, "in a comment, with a line end in the name");
       return;
     }
-    switch (state_.top()) {
-      case Quoting::SINGLE:
-        for (char c : text) out_ += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    Words& w = words();
+    const bool at_words = reads_words(kind());
+    // What the piece would run into, shown unquoted: a parameter's name, a
+    // user's name after ~, a reserved word or the name of an assignment.
+    const bool name_like =
+        !piece.empty() && piece.find_first_not_of(NAME_CHARS) == std::string::npos;
+    const bool joins = (parameter_ && !piece.empty() && is_name_char(piece[0])) ||
+                       (at_words && !w.comment &&
+                        (w.tilde || (w.plain && name_like &&
+                                     w.text.find_first_not_of(NAME_CHARS) == std::string::npos)));
+    const bool word_empty = w.empty;
+    if (at_words && !w.comment) {
+      w.begun = true;
+      w.plain = false;
+    }
+    std::string value = piece;
+    // A name that begins with '-' at the start of a word is no option.
+    if (name_piece && !value.empty() && value[0] == '-' && word_empty) value = "./" + value;
+    if (!value.empty()) w.empty = false;
+    parameter_ = false;
+    dollar_read_ = false;
+    const std::string name = piece_variable(result_.pieces.size());
+    result_.pieces.push_back(value);
+    switch (kind()) {
+      case Kind::SINGLE:
+        result_.text += "'\"${" + name + "}\"'";
+        for (char c : value) result_.shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
         break;
-      case Quoting::DOUBLE:
-        // A $ before it stays a $: the quotes are closed and opened again.
-        if (after_dollar) out_ += "\"\"";
-        for (char c : text) {
-          if (std::strchr("$`\"\\", c) != nullptr) out_ += '\\';
-          out_ += c;
+      case Kind::DOUBLE:
+        result_.text += "${" + name + "}";
+        if (joins && !value.empty()) result_.shown += "\"\"";
+        for (char c : value) {
+          if (std::strchr("$`\"\\", c) != nullptr) result_.shown += '\\';
+          result_.shown += c;
         }
         break;
       default:
+        result_.text += "\"${" + name + "}\"";
+        if (value.empty()) {
+          // Nothing else of the word yet: the piece is an empty word.
+          if (word_empty) result_.shown += "''";
+        } else if (joins || !shown_safe(value)) {
+          result_.shown += single_quoted(value);
+        } else {
+          result_.shown += value;
+        }
         break;
     }
-    if (!outside) {
-      if (!text.empty()) word_empty_ = false;
-      return;
-    }
-    word_begun_ = word_begun_ || !text.empty();
-    // Outside quotes a piece must not become part of what the shell reads:
-    // the name of a parameter behind $, a user name behind ~, a reserved
-    // word or the name of an assignment; an empty piece must not join the
-    // texts on its two sides (&/E& is not &&, /E# is no comment).
-    const bool force = after_dollar || tilde_word_ || (word_text_ && is_word_text(text));
-    const bool quoted_empty = text.empty() && (force || joins(next));
-    if (quoted_empty) {
-      out_ += "''";
-    } else if (force && all_safe(text)) {
-      out_ += "'" + text + "'";
-    } else {
-      out_ += shell_quote(text);
-    }
-    if (!text.empty() || quoted_empty) {
-      word_begun_ = true;
-      // '' leaves the word's text at its start, as a quote that opens it does.
-      if (!text.empty()) word_empty_ = false;
-      word_text_ = false;
-      tilde_word_ = false;
-    }
-  }
-
-  // Inside `...` and ${...}, where the word state is not followed: the word
-  // of the output so far begins with ~ (no '/' yet), or it and the piece are
-  // only letters, digits and '_'.
-  bool unsure_word_at_risk(const std::string& text) const {
-    size_t start = out_.size();
-    while (start > 0 && !is_blank(out_[start - 1]) && !is_operator_char(out_[start - 1]) &&
-           out_[start - 1] != '`' && out_[start - 1] != '{')
-      --start;
-    const std::string word = out_.substr(start);
-    if (!word.empty() && word[0] == '~' && word.find('/') == std::string::npos) return true;
-    return (word.empty() || is_word_text(word)) && is_word_text(text);
-  }
-
-  // An empty piece between these texts would let them run together into
-  // something else: two operator characters, or a '#' or '~' that would
-  // then start a word.
-  bool joins(const char* next) const {
-    const char after = next != nullptr ? *next : '\0';
-    if (!word_begun_ && (after == '#' || after == '~')) return true;
-    return !out_.empty() && is_operator_char(out_.back()) && is_operator_char(after);
   }
 
   std::string full_name_;
   std::string name_part_;
   std::string extension_;
-  std::string out_;
   const char* text_ = nullptr;
-  QuoteState state_;
+  std::vector<Level> levels_;
+  PrefixExpansion result_;
+  const char* lost_ = nullptr;  // why nothing more of the text can be known
   bool just_opened_ = false;
-  bool dollar_ = false;      // the text copied last is a $ (and name) the shell reads
-  bool comment_ = false;     // inside a comment, up to the line's end
-  bool word_empty_ = true;   // outside quotes, no text of the word yet (quotes aside)
-  bool word_begun_ = false;  // outside quotes, some character of the word copied
-  bool word_text_ = true;    // the word so far is only letters, digits and '_'
-  bool tilde_word_ = false;  // the word begins with a ~ the shell reads, no '/' yet
+  bool bare_dollar_ = false;  // the last character read is a $ that starts nothing yet
+  bool heredoc_ = false;      // an unquoted << was read
+  bool dollar_read_ = false;  // the last character copied is a $ the shell reads
+  bool parameter_ = false;    // the text copied last is a $ and a name
   bool substituted_ = false;
-  bool refused_ = false;
 };
 
 }  // namespace
@@ -409,6 +700,6 @@ std::string shell_quote(const std::string& piece) {
   return single_quoted(piece);
 }
 
-std::optional<std::string> expand_prefix_command(const char* command_text, int index) {
+PrefixExpansion expand_prefix_command(const char* command_text, int index) {
   return Expansion(index).run(command_text);
 }

@@ -1,21 +1,36 @@
 // The / codes of a prefix command, expanded into the command that /bin/sh
-// runs, with every substituted piece quoted for where it lands.
+// runs. No substituted piece is ever pasted into the shell text: each piece
+// is the value of a variable Zenlo reserves (ZNL_1, ZNL_2, ...), and the text
+// holds a reference to it in the form the quoting around the code needs, so
+// that no byte of a name can be read as shell syntax.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
-// Expands the / codes of a command text for entry index. The text is read
-// with the shell's quoting in view, so that each substituted piece is one
-// literal word piece whatever quotes the user wrapped round its code:
-// outside quotes it is quoted as by shell_quote, inside '...' and "..." it
-// is escaped for them. A / is the full name only as a word of its own; with
-// slashoption_on a / starts codes only when every letter behind it is a code
-// letter (D, N, E, T), "//" is one /, and "\/" is a literal /. When nothing
-// was substituted, a blank and the full name are appended. No value when a
-// piece cannot be quoted safely where it lands (inside `...`, ${...} or
-// $((...))).
-std::optional<std::string> expand_prefix_command(const char* command_text, int index);
+#include "platform/platform.h"
+
+struct PrefixExpansion {
+  // What the shell runs: each piece as "${ZNL_k}" outside quotes, ${ZNL_k}
+  // inside "...", '"${ZNL_k}"' inside '...'.
+  std::string text;
+  // What the echo line shows: each piece in place, quoted as the shell would
+  // need it where it lands, so that it reads as what runs.
+  std::string shown;
+  // The value of ZNL_1, ZNL_2, ... in order.
+  CommandPieces pieces;
+  // Not empty when the line is refused and nothing of it runs: names the
+  // code and the reason (a context where Zenlo cannot be sure what a
+  // reference would mean).
+  std::string refusal;
+};
+
+// Expands the / codes of a command text for entry index. A / is the full
+// name only as a word of its own; with slashoption_on a / starts codes only
+// when every letter behind it is a code letter (D, N, E, T), "//" is one /,
+// and "\/" is a literal /. When nothing was substituted, a blank and the
+// full name are appended. With relative_on the full name is ./name.
+PrefixExpansion expand_prefix_command(const char* command_text, int index);
 
 // A piece quoted for /bin/sh when it holds a character outside
 // A-Z a-z 0-9 _ . / + , : @ % -.

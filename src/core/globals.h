@@ -125,6 +125,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, keyboard101_on, 0, 0)         /* KEYBOARD101: Ctrl-C is a key, not the break request */ \
   X(int, hidden_on, 0, 0)              /* HIDDEN: names that begin with a dot are listed too */ \
   X(int, slashoption_on, 0, 1)         /* SLASHOPTION: the /D /N /E /T codes of prefix commands */ \
+  X(int, relative_on, 0, 0)            /* RELATIVE: / names the file as ./name, not by its path */ \
   /* Command result flags */ \
   X(int, screen_dirty, 0, KEEP)        /* repaint the whole screen after the command */ \
   X(int, pause_pending, 0, KEEP)       /* text was written on the plain screen; wait for a key first */ \

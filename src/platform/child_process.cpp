@@ -2,8 +2,13 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+extern char** environ;
 
 InterruptsIgnored::InterruptsIgnored() {
   struct sigaction ignore {};
@@ -49,3 +54,30 @@ std::string single_quoted(const std::string& text) {
   quoted += '\'';
   return quoted;
 }
+
+std::string piece_variable(size_t k) { return "ZNL_" + std::to_string(k + 1); }
+
+bool is_piece_variable(const char* entry) {
+  if (std::strncmp(entry, "ZNL_", 4) != 0) return false;
+  const char* p = entry + 4;
+  if (*p < '1' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  return *p == '\0' || *p == '=';
+}
+
+CommandEnvironment::CommandEnvironment(const CommandPieces& pieces) {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    if (!is_piece_variable(*entry)) entries_.emplace_back(*entry);
+  for (size_t k = 0; k < pieces.size(); ++k)
+    entries_.push_back(piece_variable(k) + "=" + pieces[k]);
+  for (std::string& entry : entries_) pointers_.push_back(entry.data());
+  pointers_.push_back(nullptr);
+}
+
+CommandEnd command_end_of(int status) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) return COMMAND_INTERRUPTED;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) return COMMAND_INTERRUPTED;
+  return COMMAND_DONE;
+}
+
+std::string own_directory_link() { return "/proc/" + std::to_string(getpid()) + "/cwd"; }

@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 // Ignores SIGINT and SIGQUIT for its lifetime (while a host command runs in
 // the foreground) and puts the previous handlers back afterwards.
@@ -36,3 +39,28 @@ const char* user_shell();
 // text in single quotes, each quote in it written as '\'', so that /bin/sh
 // reads it back as exactly text.
 std::string single_quoted(const std::string& text);
+
+// The environment for a command given pieces: Zenlo's own, less any
+// reserved variable it inherited, with ZNL_1, ZNL_2, ... set to the pieces.
+// Built before fork, so that the child only calls execve.
+class CommandEnvironment {
+ public:
+  explicit CommandEnvironment(const CommandPieces& pieces);
+  char* const* envp() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> entries_;
+  std::vector<char*> pointers_;
+};
+
+// True for an environment entry or a name (up to '=') of the form ZNL_n.
+bool is_piece_variable(const char* entry);
+
+// How a wait status ends a batch: killed by SIGINT, or the shell's own
+// report of that (status 130).
+CommandEnd command_end_of(int status);
+
+// A path that names the directory this process is in by its inode, not by
+// its path: "/proc/<pid>/cwd". A shell that enters it with `cd -P` is where
+// Zenlo is, whatever was renamed or swapped on the way there.
+std::string own_directory_link();

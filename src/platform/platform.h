@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "core/colors.h"
 
@@ -18,9 +20,24 @@ char screen_char(int ch);
 constexpr int READ_TIMEOUT = -1;      // no byte arrived in time
 constexpr int READ_INTERRUPTED = -2;  // a break request or a resize is waiting
 
+// The names a host command gets as data: the value of ZNL_1, ZNL_2, ... in
+// the command's environment (or, for the resident shell, assigned before it
+// in text Zenlo writes itself). The command text only refers to them.
+using CommandPieces = std::vector<std::string>;
+
+// The reserved variable of piece k (0-based): "ZNL_1" for the first.
+std::string piece_variable(size_t k);
+
+// How a command run with /bin/sh -c ended, as far as a batch cares.
+enum CommandEnd {
+  COMMAND_DONE,         // it ended, well or not
+  COMMAND_INTERRUPTED,  // an interrupt ended it (SIGINT, or the shell's status 130)
+};
+
 // What became of the resident shell while it ran a command.
 enum ResidentOutcome {
   RESIDENT_ANSWERED,     // it reported the end of the command
+  RESIDENT_INTERRUPTED,  // it reported the end of a command an interrupt ended
   RESIDENT_ENDED,        // it exited or died during the command
   RESIDENT_NO_ANSWER,    // it waited for input without reporting, and was ended
   RESIDENT_NOT_STARTED,  // no shell could be started
@@ -60,12 +77,14 @@ class Platform {
   virtual bool take_break_request() = 0;  // a SIGINT arrived since the last call
   virtual bool take_resize() = 0;         // the terminal's size changed since the last call
 
-  // --- Host commands, run on the plain screen. An empty text runs the
-  // user's shell ($SHELL, else /bin/sh) interactively. Results are not
-  // reported.
-  virtual void run_command(const char* text) = 0;  // a new /bin/sh -c text
-  // The resident /bin/sh, in directory.
-  virtual ResidentOutcome run_resident_command(const char* text, const char* directory) = 0;
+  // --- Host commands, run on the plain screen, in the directory the process
+  // is in (held by the system, whatever becomes of its path), with pieces as
+  // their reserved variables. An empty text runs the user's shell ($SHELL,
+  // else /bin/sh) interactively.
+  virtual CommandEnd run_command(const char* text, const CommandPieces& pieces = {}) = 0;
+  // The resident /bin/sh.
+  virtual ResidentOutcome run_resident_command(const char* text,
+                                               const CommandPieces& pieces = {}) = 0;
 };
 
 // The platform in use. Tests install a VirtualPlatform; main installs the

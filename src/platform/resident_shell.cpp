@@ -268,7 +268,7 @@ bool ResidentShell::waiting_for_input() {
 }
 
 ResidentOutcome ResidentShell::run(const std::string& text, const std::string& directory,
-                                   std::string* output) {
+                                   std::string* output, const CommandPieces& pieces) {
   if (pid_ > 0 && has_exited(pid_)) {
     pid_ = -1;
     end_shell(false);
@@ -280,11 +280,21 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
   // they do not survive; everything the shell needs past that is a special
   // built-in, which no function can replace, written quoted, which no alias
   // can replace. A command that cannot go to its directory does not run.
+  // The pieces are single-quoted in text Zenlo writes itself, the one place
+  // where their bytes meet the shell's grammar, and it is the plainest.
   const std::string token = "zenlo " + std::to_string(++serial_) + "'";
-  const std::string command = "\\unset -f cd command; \\command cd -- " + single_quoted(directory) +
-                              " && \\eval " + single_quoted(text) + "\n";
-  const std::string report =
-      "\\trap ': " + token + " SYS; \\trap >| " + single_quoted(dir_ + "/done") + "\n";
+  std::string assignments;
+  std::string names;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    assignments += " " + piece_variable(k) + "=" + single_quoted(pieces[k]);
+    names += " " + piece_variable(k);
+  }
+  const std::string command = (pieces.empty() ? "" : "\\export" + assignments + "; ") +
+                              "\\unset -f cd command; \\command cd -P -- " +
+                              single_quoted(directory) + " && \\eval " + single_quoted(text) + "\n";
+  const std::string report = (pieces.empty() ? "" : "\\unset" + names + "; ") +
+                             "\\trap ': " + token + " SYS; \\trap >| " +
+                             single_quoted(dir_ + "/done") + "\n";
   reports_.clear();
   read_reports(token);
   reports_.clear();

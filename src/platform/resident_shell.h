@@ -30,13 +30,15 @@ class ResidentShell {
   ResidentShell(const ResidentShell&) = delete;
   ResidentShell& operator=(const ResidentShell&) = delete;
 
-  // Runs text in the shell, in directory (nothing runs when the shell cannot
-  // change to it), and returns once the shell has reported the end of the
-  // command, has ended, or has stopped answering (it is then ended).
-  // Starts a shell first when none is running. With capture, what the
-  // command wrote is appended to *output (when not null).
+  // Runs text in the shell, in directory (entered with cd -P; nothing runs
+  // when the shell cannot change to it), with pieces exported as ZNL_1,
+  // ZNL_2, ... for the command and unset after it, and returns once the
+  // shell has reported the end of the command, has ended, or has stopped
+  // answering (it is then ended). Starts a shell first when none is
+  // running. With capture, what the command wrote is appended to *output
+  // (when not null).
   ResidentOutcome run(const std::string& text, const std::string& directory,
-                      std::string* output = nullptr);
+                      std::string* output = nullptr, const CommandPieces& pieces = {});
 
   // Ends the shell (it reads the end of its input and exits) and waits for it.
   void stop();

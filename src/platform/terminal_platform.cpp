@@ -506,19 +506,19 @@ struct TerminalPlatform::Impl {
     sigaction(SIGTTOU, &saved, nullptr);
   }
 
-  // Waits until a host command has ended. One that stops itself in a
+  // Waits until a host command has ended; gives its wait status. One that stops itself in a
   // foreground of its own (an interactive shell's suspend) would hold the
   // terminal with nobody to read it: Zenlo then stops too, so that the
   // shell that started it takes over, and on continuing hands the terminal
   // back to the command and continues it.
-  void wait_for_host_command(pid_t pid) {
+  int wait_for_host_command(pid_t pid) {
     for (;;) {
       int status = 0;
       if (waitpid(pid, &status, WUNTRACED) < 0) {
         if (errno == EINTR) continue;
-        return;
+        return 0;
       }
-      if (!WIFSTOPPED(status)) return;
+      if (!WIFSTOPPED(status)) return status;
       // A stop in Zenlo's own group (Ctrl-Z, or one sent from elsewhere) is
       // the user's and ends with theirs.
       pid_t group = getpgid(pid);
@@ -859,27 +859,32 @@ bool TerminalPlatform::take_resize() {
   return true;
 }
 
-void TerminalPlatform::run_command(const char* text) {
-  impl_->host_command([this, text] {
+CommandEnd TerminalPlatform::run_command(const char* text, const CommandPieces& pieces) {
+  CommandEnd end = COMMAND_DONE;
+  CommandEnvironment environment(pieces);
+  impl_->host_command([&] {
     pid_t pid = fork();
     if (pid == 0) {
       reset_child_signals();
       if (*text != '\0') {
         // "--": a command that begins with - or + is a command, not options.
-        execl("/bin/sh", "sh", "-c", "--", text, static_cast<char*>(nullptr));
+        const char* argv[] = {"sh", "-c", "--", text, nullptr};
+        execve("/bin/sh", const_cast<char* const*>(argv), environment.envp());
       } else {
         const char* shell = user_shell();
         execl(shell, shell, static_cast<char*>(nullptr));
       }
       _exit(127);
     }
-    if (pid > 0) impl_->wait_for_host_command(pid);
+    if (pid > 0) end = command_end_of(impl_->wait_for_host_command(pid));
   });
+  return end;
 }
 
-ResidentOutcome TerminalPlatform::run_resident_command(const char* text, const char* directory) {
+ResidentOutcome TerminalPlatform::run_resident_command(const char* text,
+                                                       const CommandPieces& pieces) {
   Impl& im = *impl_;
   ResidentOutcome outcome = RESIDENT_NOT_STARTED;
-  im.host_command([&] { outcome = im.resident.run(text, directory); });
+  im.host_command([&] { outcome = im.resident.run(text, own_directory_link(), nullptr, pieces); });
   return outcome;
 }

@@ -54,8 +54,8 @@ class TerminalPlatform : public Platform {
   int read_byte(int timeout_ms) override;
   bool take_break_request() override;
   bool take_resize() override;
-  void run_command(const char* text) override;
-  ResidentOutcome run_resident_command(const char* text, const char* directory) override;
+  CommandEnd run_command(const char* text, const CommandPieces& pieces = {}) override;
+  ResidentOutcome run_resident_command(const char* text, const CommandPieces& pieces = {}) override;
 
  private:
   TerminalPlatform();

@@ -20,7 +20,7 @@ constexpr int EVENT_PAUSE = -102;
 
 // Runs argv with stdin from /dev/null and stdout and stderr into the
 // returned text.
-std::string run_captured(const char* const argv[]) {
+std::string run_captured(const char* const argv[], char* const* envp, int* status) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   pid_t pid = fork();
@@ -31,7 +31,7 @@ std::string run_captured(const char* const argv[]) {
     dup2(fds[1], 2);
     close(fds[0]);
     close(fds[1]);
-    execv(argv[0], const_cast<char* const*>(argv));
+    execve(argv[0], const_cast<char* const*>(argv), envp);
     _exit(127);
   }
   close(fds[1]);
@@ -42,7 +42,7 @@ std::string run_captured(const char* const argv[]) {
     if (n > 0) out.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
-  if (pid > 0) wait_for_child(pid);
+  *status = pid > 0 ? wait_for_child(pid) : 0;
   return out;
 }
 }  // namespace
@@ -197,25 +197,31 @@ bool VirtualPlatform::take_resize() {
   return true;
 }
 
-void VirtualPlatform::run_command(const char* text) {
+CommandEnd VirtualPlatform::run_command(const char* text, const CommandPieces& pieces) {
   commands_run.emplace_back(text);
+  commands_pieces.push_back(pieces);
   commands_resident.push_back(false);
-  if (!run_host_commands) return;
+  if (!run_host_commands) return COMMAND_DONE;
+  CommandEnvironment environment(pieces);
+  int status = 0;
   if (*text == '\0') {
     const char* argv[] = {user_shell(), nullptr};
-    plain += run_captured(argv);
-    return;
+    plain += run_captured(argv, environment.envp(), &status);
+  } else {
+    const char* argv[] = {"/bin/sh", "-c", "--", text, nullptr};
+    plain += run_captured(argv, environment.envp(), &status);
   }
-  const char* argv[] = {"/bin/sh", "-c", "--", text, nullptr};
-  plain += run_captured(argv);
+  return command_end_of(status);
 }
 
-ResidentOutcome VirtualPlatform::run_resident_command(const char* text, const char* directory) {
+ResidentOutcome VirtualPlatform::run_resident_command(const char* text,
+                                                      const CommandPieces& pieces) {
   commands_run.emplace_back(text);
+  commands_pieces.push_back(pieces);
   commands_resident.push_back(true);
   if (!run_host_commands) return RESIDENT_ANSWERED;
   if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
-  return resident_->run(text, directory, &plain);
+  return resident_->run(text, own_directory_link(), &plain, pieces);
 }
 
 void VirtualPlatform::type_bytes(const std::string& bytes) {

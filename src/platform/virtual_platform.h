@@ -38,8 +38,8 @@ class VirtualPlatform : public Platform {
   int read_byte(int timeout_ms) override;
   bool take_break_request() override;
   bool take_resize() override;
-  void run_command(const char* text) override;
-  ResidentOutcome run_resident_command(const char* text, const char* directory) override;
+  CommandEnd run_command(const char* text, const CommandPieces& pieces = {}) override;
+  ResidentOutcome run_resident_command(const char* text, const CommandPieces& pieces = {}) override;
 
   // Input for the test: bytes as a terminal sends them, and events.
   void type_bytes(const std::string& bytes);
@@ -68,11 +68,17 @@ class VirtualPlatform : public Platform {
   int plain_clears = 0;   // how often the plain screen was cleared
   bool on_plain = false;  // the plain screen is showing
   int bells = 0;
-  int screen_clears = 0;                  // clear_screen calls (full repaints)
-  long chars_written = 0;                 // cells written by write_text and write_char
-  std::vector<std::string> commands_run;  // every host command text, in order
-  std::vector<bool> commands_resident;    // whether each went to the resident shell
-  bool run_host_commands = true;          // false: host commands are recorded, never run
+  int screen_clears = 0;                       // clear_screen calls (full repaints)
+  long chars_written = 0;                      // cells written by write_text and write_char
+  std::vector<std::string> commands_run;       // every host command text, in order
+  std::vector<CommandPieces> commands_pieces;  // the reserved variables of each
+  void forget_commands() {
+    commands_run.clear();
+    commands_pieces.clear();
+    commands_resident.clear();
+  }
+  std::vector<bool> commands_resident;  // whether each went to the resident shell
+  bool run_host_commands = true;        // false: host commands are recorded, never run
 
  private:
   // A cell holds the character drawn in it ("" in the second cell of a

@@ -226,3 +226,23 @@ void make_list(int count) {
   file_count = count;
   line_table.reset(count > 0 ? count : 1);
 }
+
+std::string with_pieces(const std::string& text, const CommandPieces& pieces) {
+  std::string result = text;
+  for (size_t k = pieces.size(); k-- > 0;) {
+    const std::string name = piece_variable(k);
+    for (const std::string& form :
+         {"'\"${" + name + "}\"'", "\"${" + name + "}\"", "${" + name + "}"}) {
+      for (size_t at; (at = result.find(form)) != std::string::npos;)
+        result.replace(at, form.size(), pieces[k]);
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> ZenloTest::ran() const {
+  std::vector<std::string> meant;
+  for (size_t i = 0; i < vp->commands_run.size(); ++i)
+    meant.push_back(with_pieces(vp->commands_run[i], vp->commands_pieces[i]));
+  return meant;
+}

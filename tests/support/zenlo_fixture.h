@@ -45,6 +45,11 @@ class ZenloTest : public ::testing::Test {
   // is removed afterwards, the screen and the state stay for more checks.
   void run_case(const ScreenCase& c);
 
+  // Every host command run so far, each with its reserved variables'
+  // references read as their values: what the command means, for checks
+  // of which piece went where (the shells themselves are tested elsewhere).
+  std::vector<std::string> ran() const;
+
   std::unique_ptr<VirtualPlatform> vp;
   VirtualFileSystem vfs;
 
@@ -109,3 +114,8 @@ void type_over(int index, int col, const std::string& text);
 // Sizes file_table and line_table for a list of count blank entries (no
 // line read yet) and sets file_count.
 void make_list(int count);
+
+// text with each reference to a reserved variable ('"${ZNL_k}"' inside
+// single quotes, "${ZNL_k}" outside quotes, ${ZNL_k} inside double quotes)
+// replaced by the value of piece k.
+std::string with_pieces(const std::string& text, const CommandPieces& pieces);
