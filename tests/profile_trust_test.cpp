@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,12 +159,28 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
 TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
   // A FIFO (as a shell's process substitution gives), also through a
   // symbolic link, receives the text in place; renaming over it would have
-  // put a plain file where it was.
+  // put a plain file where it was. Without a reader it is refused at once:
+  // opened without O_NONBLOCK, the write would wait for one for ever.
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   ASSERT_EQ(symlink(dir.file("fifo").c_str(), dir.file("to-fifo").c_str()), 0);
   for (const char* name : {"fifo", "to-fifo"}) {
     SCOPED_TRACE(name);
+    std::string unread;
+    auto refused = std::async(std::launch::async, [&] {
+      return write_handed_back_file(dir.file(name), "/x\n", &unread);
+    });
+    if (refused.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the write waits for a reader";
+      // A reader lets it go on, so the test can end.
+      const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+      refused.wait();
+      close(reader);
+    } else {
+      EXPECT_FALSE(refused.get());
+      EXPECT_EQ(unread, dir.file(name) + ": nothing reads this FIFO (or no such device)");
+    }
+
     const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::string error;
@@ -190,4 +209,26 @@ TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
   struct stat info;
   ASSERT_EQ(lstat(dir.file("to-sub").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST(HandedBackFile, ARegularFileIsReplacedNeverWrittenThroughALink) {
+  TempDir dir;
+  write_file(dir.file("target"), "kept\n");
+  ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
+  write_file(dir.file("plain"), "a longer text than the path\n");
+  for (const char* name : {"link", "plain", "new", "dangling"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "dangling") {
+      ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file(name).c_str()), 0);
+    }
+    std::string error;
+    EXPECT_TRUE(write_handed_back_file(dir.file(name), "/some/dir\n", &error)) << error;
+    EXPECT_EQ(read_file(dir.file(name)), "/some/dir\n");
+    struct stat info;
+    ASSERT_EQ(lstat(dir.file(name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(read_file(dir.file("target")), "kept\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
 }
