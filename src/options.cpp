@@ -15,6 +15,8 @@ ProgramOptions parse_program_options(int argc, char** argv) {
       options.version = true;
     } else if (word == "--allow") {
       options.allow = true;
+    } else if (word == "--yes") {
+      options.yes = true;
     } else if (word == "--deny") {
       options.deny = true;
     } else if (word == "--choose-dir" || word.rfind("--choose-dir=", 0) == 0) {
@@ -33,6 +35,9 @@ ProgramOptions parse_program_options(int argc, char** argv) {
   if (options.error.empty() && (options.allow || options.deny) &&
       (options.allow == options.deny || !options.words.empty())) {
     options.error = "--allow and --deny stand alone";
+  }
+  if (options.error.empty() && options.yes && !options.allow) {
+    options.error = "--yes goes with --allow";
   }
   return options;
 }

@@ -9,6 +9,7 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   bool allow = false;              // --allow: allow the current directory's profile
+  bool yes = false;                // --yes (with --allow): without asking
   bool deny = false;               // --deny: no longer allow it
   std::string choose_dir;          // --choose-dir FILE: where QUIT writes the directory
   std::vector<std::string> words;  // the words of the file specification, in order

@@ -61,22 +61,45 @@ bool write_private_file(const std::string& path, const std::string& content, std
 
 bool write_handed_back_file(const std::string& path, const std::string& content,
                             std::string* error) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode)) {
-      errno = EISDIR;
-      return fail(error, path);
+  // What is written to is decided by the descriptor that was opened, never
+  // by a look at the name beforehand, which could name another file by the
+  // time of the open. The open never waits: on a FIFO that nothing reads it
+  // fails at once.
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(path.c_str(), flags | O_NOFOLLOW);
+  // A symbolic link (as /dev/fd/N of a shell's process substitution) is
+  // followed only to write to a FIFO or a device: a regular file behind it
+  // is never written through it (the link is replaced below).
+  if (fd < 0 && errno == ELOOP) fd = open(path.c_str(), flags);
+  if (fd < 0) {
+    if (errno == ENXIO) {
+      if (error != nullptr) *error = path + ": nothing reads this FIFO (or no such device)";
+      return false;
     }
-    // Renaming over a FIFO or a device would put a plain file where it was.
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return fail(error, path);
-    bool written = write_all(fd, content);
+    // Renamed over, a directory would be lost: refused. No file there yet, a
+    // link to none, or a file that cannot be opened for writing: replaced.
+    if (errno == EISDIR) return fail(error, path);
+    return write_private_file(path, content, error);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
     int saved = errno;
     close(fd);
     errno = saved;
-    return written || fail(error, path);
+    return fail(error, path);
   }
-  return write_private_file(path, content, error);
+  if (S_ISREG(info.st_mode)) {
+    close(fd);
+    return write_private_file(path, content, error);
+  }
+  // Renaming over a FIFO or a device would put a plain file where it was.
+  // Something reads it: the write may wait for it.
+  bool written =
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && write_all(fd, content);
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return written || fail(error, path);
 }
 
 bool make_private_directories(const std::string& directory, std::string* error) {

@@ -13,7 +13,10 @@ bool write_private_file(const std::string& path, const std::string& content, std
 // Writes content to path for another program to read: a regular file, or a
 // new one, is replaced as write_private_file does; a FIFO, a terminal or
 // another device that path names (also through a link) is written to in
-// place, and a directory is refused.
+// place, and a directory is refused. Which it is, the descriptor opened
+// tells (opened with O_NOFOLLOW | O_NONBLOCK, a link followed only to a FIFO
+// or a device), so the name cannot change between a look and the write; a
+// FIFO that nothing reads is refused at once rather than waited on.
 bool write_handed_back_file(const std::string& path, const std::string& content,
                             std::string* error);
 

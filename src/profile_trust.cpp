@@ -60,15 +60,38 @@ bool is_digest(const std::string& text) {
   return true;
 }
 
+// Why a file or directory of the user's own, with this data, may not be
+// trusted, as ssh judges its files: another user owns it, or others than the
+// user may write to it. "" when it may.
+std::string untrusted_because(const std::string& path, const struct stat& info) {
+  const char* why = nullptr;
+  if (info.st_uid != geteuid())
+    why = "it is not owned by you";
+  else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    why = "it is writable by group or others";
+  else
+    return "";
+  return "ignored " + path + ": " + why;
+}
+
 // The records of the list; a missing list allows nothing, and a line that
-// is not a record is dropped.
-std::vector<AllowedRecord> read_allowed_list() {
-  std::vector<AllowedRecord> records;
-  std::string path = allowed_list_path();
-  if (path.empty()) return records;
+// is not a record is dropped. False, with *ignored saying why, when the
+// user's data directory or the list may not be trusted: nothing is allowed.
+bool read_allowed_list(std::vector<AllowedRecord>* records, std::string* ignored) {
+  records->clear();
+  std::string dir = user_data_dir();
+  if (dir.empty()) return true;
   struct stat info;
+  if (file_system().path_data(dir.c_str(), &info)) {
+    *ignored = untrusted_because(dir, info);
+    if (!ignored->empty()) return false;
+  }
+  std::string path = allowed_list_path();
   std::string text;
-  if (!file_system().read_small_file(path.c_str(), SIZE_MAX, &text, &info)) return records;
+  // The data of the file read, so that what was checked is what is read.
+  if (!file_system().read_small_file(path.c_str(), SIZE_MAX, &text, &info)) return true;
+  *ignored = untrusted_because(path, info);
+  if (!ignored->empty()) return false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -79,9 +102,9 @@ std::vector<AllowedRecord> read_allowed_list() {
     if (line.size() < 66 || line[64] != ' ') continue;
     record.digest = line.substr(0, 64);
     if (!is_digest(record.digest) || !unescape_path(line.substr(65), &record.path)) continue;
-    records.push_back(record);
+    records->push_back(record);
   }
-  return records;
+  return true;
 }
 
 bool write_allowed_list(const std::vector<AllowedRecord>& records, std::string* error) {
@@ -140,10 +163,20 @@ std::string allowed_list_path() {
   return dir.empty() ? "" : dir + "/allowed";
 }
 
+std::string allowed_list_ignored() {
+  std::vector<AllowedRecord> records;
+  std::string ignored;
+  read_allowed_list(&records, &ignored);
+  return ignored;
+}
+
 Allowance profile_allowance(const std::string& path, const std::string& content) {
+  std::vector<AllowedRecord> records;
+  std::string ignored;
+  if (!read_allowed_list(&records, &ignored)) return Allowance::LIST_IGNORED;
   std::string digest = sha256_hex(content);
   Allowance allowance = Allowance::NOT_ALLOWED;
-  for (const AllowedRecord& record : read_allowed_list()) {
+  for (const AllowedRecord& record : records) {
     if (record.path != path) continue;
     if (record.digest == digest) return Allowance::ALLOWED;
     allowance = Allowance::CHANGED;
@@ -152,8 +185,10 @@ Allowance profile_allowance(const std::string& path, const std::string& content)
 }
 
 bool allow_profile(const std::string& path, const std::string& content, std::string* error) {
+  std::vector<AllowedRecord> kept;
+  if (!read_allowed_list(&kept, error)) return false;
   std::vector<AllowedRecord> records;
-  for (AllowedRecord& record : read_allowed_list()) {
+  for (AllowedRecord& record : kept) {
     if (record.path != path) records.push_back(record);
   }
   records.push_back({sha256_hex(content), path});
@@ -161,9 +196,12 @@ bool allow_profile(const std::string& path, const std::string& content, std::str
 }
 
 bool deny_profile(const std::string& path, bool* removed, std::string* error) {
+  std::vector<AllowedRecord> kept;
+  *removed = false;
+  if (!read_allowed_list(&kept, error)) return false;
   std::vector<AllowedRecord> records;
   bool found = false;
-  for (AllowedRecord& record : read_allowed_list()) {
+  for (AllowedRecord& record : kept) {
     if (record.path != path)
       records.push_back(record);
     else

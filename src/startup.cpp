@@ -37,7 +37,7 @@ namespace {
 
 const char USAGE_TEXT[] =
     "Usage: zenlo [--choose-dir FILE] [FILESPEC...]\n"
-    "       zenlo --allow | --deny\n"
+    "       zenlo --allow [--yes] | --deny\n"
     "       zenlo --help | --version\n"
     "\n"
     "A full-screen directory list browser. The words after the program name\n"
@@ -47,7 +47,8 @@ const char USAGE_TEXT[] =
     "At start-up the commands of one profile run: PROFILE.ZNL in the current\n"
     "directory if you allowed it, else ~/.config/zenlo/PROFILE.ZNL, else the\n"
     "one installed with Zenlo.\n"
-    "  --allow  allow the current directory's PROFILE.ZNL as it is now\n"
+    "  --allow  show the current directory's PROFILE.ZNL and, when you say yes,\n"
+    "           allow it as it is now (--yes: without asking)\n"
     "  --deny   no longer allow it\n"
     "  --choose-dir FILE  on QUIT, write the directory Zenlo is in to FILE\n";
 
@@ -144,7 +145,8 @@ int zenlo_main(int argc, char** argv) {
     std::printf("%s\n", BANNER_TEXT);
     return 0;
   }
-  if (options.allow) return allow_current_profile();
+  // A script (no terminal to answer on) is not asked, nor is --yes.
+  if (options.allow) return allow_current_profile(!options.yes && isatty(STDIN_FILENO) != 0);
   if (options.deny) return deny_current_profile();
   std::vector<char*> words = {argc > 0 ? argv[0] : nullptr};
   for (std::string& word : options.words) words.push_back(word.data());

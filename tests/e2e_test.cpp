@@ -710,6 +710,8 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
   }
   {
     auto term = start({"--allow"});
+    ASSERT_TRUE(term->wait_for_text("Allow this profile? [y/N]"));
+    term->send("y\r");
     EXPECT_EQ(term->wait_exit(), 0);
     EXPECT_NE(term->output().find("zenlo: allowed " + real_path(dir.path()) + "/PROFILE.ZNL"),
               std::string::npos)
@@ -743,6 +745,72 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
     ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));
     EXPECT_FALSE(std::filesystem::exists(dir.file("first-marker")));
     quit(*term);
+  }
+}
+
+TEST(EndToEnd, AllowShowsTheProfileAndAsksOnATerminal) {
+  TempDir dir;
+  TempDir user;
+  const std::string path = real_path(dir.path()) + "/PROFILE.ZNL";
+  auto start = [&](std::vector<std::string> args, bool stdin_null = false) {
+    PtyOptions options = in_dir(dir);
+    options.env = {{"XDG_CONFIG_HOME", user.file("config")}, {"XDG_DATA_HOME", user.file("data")}};
+    options.args = std::move(args);
+    options.stdin_null = stdin_null;
+    return std::make_unique<PtyTerminal>(options);
+  };
+  auto allowed = [&] {
+    return read_file(user.file("data/zenlo/allowed")).find(path) != std::string::npos;
+  };
+  // A tab is shown as ^I; the bell and the clearing of the screen that
+  // cat would let through are refused, so no question is asked.
+  write_file(dir.file("PROFILE.ZNL"), "COLOR status\twhite\r\n* \x1b[2J\x07\n");
+  {
+    auto term = start({"--allow"});
+    EXPECT_EQ(term->wait_exit(), 1);
+    EXPECT_NE(term->output().find("    1  COLOR status^Iwhite\r\n    2  * ^[[2J^G\r\n"),
+              std::string::npos)
+        << term->output();
+    EXPECT_NE(term->output().find("zenlo: line 2 of PROFILE.ZNL holds a control character (^[), "
+                                  "so it would not run"),
+              std::string::npos)
+        << term->output();
+    EXPECT_EQ(term->output().find("Allow this profile?"), std::string::npos) << term->output();
+    EXPECT_EQ(term->bells(), 0);
+    EXPECT_FALSE(allowed());
+  }
+
+  write_file(dir.file("PROFILE.ZNL"), "COLOR status white\n");
+  for (const char* answer : {"\r", "n\r", "no\r", "yess\r", "\x04"}) {
+    SCOPED_TRACE(answer);
+    auto term = start({"--allow"});
+    ASSERT_TRUE(term->wait_for_text("Allow this profile? [y/N]"));
+    EXPECT_NE(term->output().find(path + ":\r\n    1  COLOR status white\r\n"), std::string::npos)
+        << term->output();
+    term->send(answer);
+    EXPECT_EQ(term->wait_exit(), 1);
+    EXPECT_NE(term->output().find("zenlo: " + path + " was not allowed"), std::string::npos)
+        << term->output();
+    EXPECT_FALSE(allowed());
+  }
+  {
+    auto term = start({"--allow"});
+    ASSERT_TRUE(term->wait_for_text("Allow this profile? [y/N]"));
+    term->send("Yes\r");
+    EXPECT_EQ(term->wait_exit(), 0);
+    EXPECT_TRUE(allowed());
+  }
+  // Not asked: with --yes, or when standard input is no terminal.
+  for (bool stdin_null : {false, true}) {
+    SCOPED_TRACE(stdin_null ? "no terminal" : "--yes");
+    ASSERT_EQ(unlink(user.file("data/zenlo/allowed").c_str()), 0);
+    auto term = stdin_null ? start({"--allow"}, true) : start({"--allow", "--yes"});
+    EXPECT_EQ(term->wait_exit(), 0);
+    EXPECT_NE(term->output().find("    1  COLOR status white\r\n"), std::string::npos)
+        << term->output();
+    EXPECT_EQ(term->output().find("Allow this profile?"), std::string::npos) << term->output();
+    EXPECT_NE(term->output().find("zenlo: allowed " + path), std::string::npos) << term->output();
+    EXPECT_TRUE(allowed());
   }
 }
 

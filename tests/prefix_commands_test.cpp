@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{"README.TXT", 0, "cp / /tmp/x/NE", "cp /work/README.TXT /tmp/x/NE"},
         ExpansionCase{"README.TXT", 1, "echo /n:/ x", "echo README.:/ x"},
         ExpansionCase{"README.TXT", 1, "dir //w", "dir /w /work/README.TXT"},
+        ExpansionCase{"README.TXT", 0, "dir //w", "dir //w /work/README.TXT"},
         ExpansionCase{"README.TXT", 1, "dir /w", "dir /w /work/README.TXT"},
         ExpansionCase{"README.TXT", 0, "ls / /D", "ls /work/README.TXT /D"},
         ExpansionCase{"README.TXT", 1, "ls x\\/NE", "ls x\\/NE /work/README.TXT"},
@@ -107,29 +108,35 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{"Makefile", 1, "echo [/E]", "echo []"},
         ExpansionCase{"archive.tar.gz", 1, "echo /N /E", "echo archive. tar.gz"}));
 
-// The examples of docs/commands.md, read from the page itself.
+// The examples of docs/commands.md, read from the page itself: the table of
+// SLASHOPTION ON, then the one of OFF.
 TEST_F(ZenloTest, ExpandsTheDocumentedExamples) {
   std::ifstream page(std::string(ZENLO_TEST_DATA) + "/../../docs/commands.md");
   ASSERT_TRUE(page.good());
   std::strcpy(current_dir, "/home/ann/");
   make_list(1);
   set_entry(0, "notes.txt");
-  slashoption_on = 1;
-  std::string row;
-  while (std::getline(page, row) && row != "| Typed | Runs |") {
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on != 0 ? "SLASHOPTION ON" : "SLASHOPTION OFF");
+    slashoption_on = on;
+    const std::string header =
+        on != 0 ? "| Typed | Runs |" : "| Typed with SLASHOPTION OFF | Runs |";
+    std::string row;
+    while (std::getline(page, row) && row != header) {
+    }
+    std::getline(page, row);  // |---|---|
+    int examples = 0;
+    while (std::getline(page, row) && row.rfind("| `", 0) == 0) {
+      // | `typed` | `runs` |
+      size_t middle = row.find("` | `");
+      ASSERT_NE(middle, std::string::npos) << row;
+      std::string typed = row.substr(3, middle - 3);
+      std::string runs = row.substr(middle + 5, row.size() - middle - 5 - 3);
+      EXPECT_EQ(expand_prefix_command(typed.c_str(), 0).shown, runs) << row;
+      ++examples;
+    }
+    EXPECT_GT(examples, 0);
   }
-  std::getline(page, row);  // |---|---|
-  int examples = 0;
-  while (std::getline(page, row) && row.rfind("| `", 0) == 0) {
-    // | `typed` | `runs` |
-    size_t middle = row.find("` | `");
-    ASSERT_NE(middle, std::string::npos) << row;
-    std::string typed = row.substr(3, middle - 3);
-    std::string runs = row.substr(middle + 5, row.size() - middle - 5 - 3);
-    EXPECT_EQ(expand_prefix_command(typed.c_str(), 0).shown, runs) << row;
-    ++examples;
-  }
-  EXPECT_GT(examples, 0);
 }
 
 struct QuotingCase {

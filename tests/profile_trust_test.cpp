@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +87,71 @@ TEST_F(ProfileTrustTest, ADirectoryNameCannotForgeARecord) {
   EXPECT_EQ(list_text().find('\n'), list_text().size() - 1);
 }
 
+// As ssh treats its files: the data directory and the list are used only
+// when the user owns them and no one else may write to them. A directory or
+// list made group or other writable fails also for root, and root can give
+// one to another user.
+TEST_F(ProfileTrustTest, AListOrDirectoryOthersMayWriteToIsIgnored) {
+  const std::string path = "/home/u/src/PROFILE.ZNL";
+  const std::string zenlo_dir = dir.file("data") + "/zenlo";
+  struct Case {
+    const char* label;
+    std::string changed;  // the directory or the list
+    mode_t mode;          // given to it; 0 keeps the mode
+    bool other_owner;     // given to another user (only when the tests run as root)
+    const char* why;      // nullptr: the list is used
+  };
+  const Case cases[] = {
+      {"private", zenlo_dir, 0700, false, nullptr},
+      {"readable by all", zenlo_dir, 0755, false, nullptr},
+      {"list readable by all", allowed_list_path(), 0644, false, nullptr},
+      {"directory writable by group", zenlo_dir, 0770, false, "it is writable by group or others"},
+      {"directory writable by others", zenlo_dir, 0703, false, "it is writable by group or others"},
+      {"list writable by group", allowed_list_path(), 0620, false,
+       "it is writable by group or others"},
+      {"list writable by others", allowed_list_path(), 0602, false,
+       "it is writable by group or others"},
+      {"directory of another user", zenlo_dir, 0, true, "it is not owned by you"},
+      {"list of another user", allowed_list_path(), 0, true, "it is not owned by you"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.other_owner && geteuid() != 0) continue;  // only root gives a file away
+    std::string error;
+    ASSERT_TRUE(allow_profile(path, "echo ok\n", &error)) << error;
+    ASSERT_EQ(profile_allowance(path, "echo ok\n"), Allowance::ALLOWED);
+    if (c.mode != 0) {
+      ASSERT_EQ(chmod(c.changed.c_str(), c.mode), 0);
+    }
+    if (c.other_owner) {
+      ASSERT_EQ(chown(c.changed.c_str(), 65534, 65534), 0);
+    }
+    if (c.why == nullptr) {
+      EXPECT_EQ(allowed_list_ignored(), "");
+      EXPECT_EQ(profile_allowance(path, "echo ok\n"), Allowance::ALLOWED);
+    } else {
+      const std::string ignored = "ignored " + c.changed + ": " + c.why;
+      EXPECT_EQ(allowed_list_ignored(), ignored);
+      EXPECT_EQ(profile_allowance(path, "echo ok\n"), Allowance::LIST_IGNORED);
+      // Neither recorded in it nor taken out of it.
+      const std::string before = list_text();
+      EXPECT_FALSE(allow_profile("/other/PROFILE.ZNL", "x\n", &error));
+      EXPECT_EQ(error, ignored);
+      bool removed = true;
+      error.clear();
+      EXPECT_FALSE(deny_profile(path, &removed, &error));
+      EXPECT_FALSE(removed);
+      EXPECT_EQ(error, ignored);
+      EXPECT_EQ(list_text(), before);
+    }
+    // Made private again, it is used again.
+    ASSERT_EQ(chown(c.changed.c_str(), geteuid(), getegid()), 0);
+    ASSERT_EQ(chmod(zenlo_dir.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(allowed_list_path().c_str(), 0600), 0);
+    EXPECT_EQ(profile_allowance(path, "echo ok\n"), Allowance::ALLOWED);
+  }
+}
+
 TEST_F(ProfileTrustTest, UserDirectoriesFollowXdgElseHome) {
   struct Case {
     const char* config;  // XDG_CONFIG_HOME, or nullptr for unset
@@ -137,6 +206,11 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
       {{"a/", "--choose-dir=out", "*.c"}, {"a/", "*.c"}, false, false, "", "out"},
       {{"--choose-dir"}, {}, false, false, "--choose-dir needs a file name"},
       {{"--choose-dir="}, {}, false, false, "--choose-dir needs a file name"},
+      {{"--allow", "--yes"}, {}, true, false, ""},
+      {{"--yes", "--allow"}, {}, true, false, ""},
+      {{"--yes"}, {}, false, false, "--yes goes with --allow"},
+      {{"--deny", "--yes"}, {}, false, true, "--yes goes with --allow"},
+      {{"--yes", "src/"}, {"src/"}, false, false, "--yes goes with --allow"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = c.words;
@@ -150,18 +224,36 @@ TEST(ProgramOptions, OptionsAndTheWordsOfTheFileSpecification) {
     EXPECT_EQ(options.deny, c.deny);
     EXPECT_EQ(options.error, c.error);
     EXPECT_EQ(options.choose_dir, c.choose_dir);
+    bool yes = std::find(c.words.begin(), c.words.end(), "--yes") != c.words.end();
+    EXPECT_EQ(options.yes, yes);
   }
 }
 
 TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
   // A FIFO (as a shell's process substitution gives), also through a
   // symbolic link, receives the text in place; renaming over it would have
-  // put a plain file where it was.
+  // put a plain file where it was. Without a reader it is refused at once:
+  // opened without O_NONBLOCK, the write would wait for one for ever.
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   ASSERT_EQ(symlink(dir.file("fifo").c_str(), dir.file("to-fifo").c_str()), 0);
   for (const char* name : {"fifo", "to-fifo"}) {
     SCOPED_TRACE(name);
+    std::string unread;
+    auto refused = std::async(std::launch::async, [&] {
+      return write_handed_back_file(dir.file(name), "/x\n", &unread);
+    });
+    if (refused.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the write waits for a reader";
+      // A reader lets it go on, so the test can end.
+      const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+      refused.wait();
+      close(reader);
+    } else {
+      EXPECT_FALSE(refused.get());
+      EXPECT_EQ(unread, dir.file(name) + ": nothing reads this FIFO (or no such device)");
+    }
+
     const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::string error;
@@ -190,4 +282,26 @@ TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
   struct stat info;
   ASSERT_EQ(lstat(dir.file("to-sub").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST(HandedBackFile, ARegularFileIsReplacedNeverWrittenThroughALink) {
+  TempDir dir;
+  write_file(dir.file("target"), "kept\n");
+  ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
+  write_file(dir.file("plain"), "a longer text than the path\n");
+  for (const char* name : {"link", "plain", "new", "dangling"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "dangling") {
+      ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file(name).c_str()), 0);
+    }
+    std::string error;
+    EXPECT_TRUE(write_handed_back_file(dir.file(name), "/some/dir\n", &error)) << error;
+    EXPECT_EQ(read_file(dir.file(name)), "/some/dir\n");
+    struct stat info;
+    ASSERT_EQ(lstat(dir.file(name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(read_file(dir.file("target")), "kept\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
 }

@@ -58,7 +58,7 @@ class StartupTest : public ZenloTest {
   }
 
   // Allows the current directory's profile, as --allow does.
-  void allow_here() { ASSERT_EQ(allow_current_profile(), 0); }
+  void allow_here() { ASSERT_EQ(allow_current_profile(false), 0); }
 
   // Runs the main sequence until it waits for a key that was not queued:
   // the screen is then the one the user sees.
@@ -102,7 +102,35 @@ TEST_F(StartupTest, ProfileLinesRunOnceEachAndOnlyWhole) {
        {"echo one", "echo three"},
        too_long},
       {"nor does a long comment", "echo one\n* " + long_line + "\n", {"echo one"}, too_long},
-      {"a NUL byte", "echo one\necho t" + std::string(1, '\0') + "wo\n", {}, not_text},
+      {"a CR at the very end", "echo one\r", {"echo one"}, nullptr},
+      {"a TAB", "echo\tone\n", {"echo\tone"}, nullptr},
+      {"a byte that is not UTF-8", "echo caf\xe9\n", {"echo caf\xe9"}, nullptr},
+      // A control character anywhere: none of the profile runs, the line is named.
+      {"a CR inside a line hides what stands before it",
+       "echo one\ntouch PWNED\r* a comment\n",
+       {},
+       "Line 2 of the profile holds a control character (^M), so none of it ran."},
+      {"two CRs before the LF",
+       "echo one\r\r\necho two\n",
+       {},
+       "Line 1 of the profile holds a control character (^M), so none of it ran."},
+      {"an ESC",
+       "echo one\r\n* comment\r\necho \x1b[2Jtwo\r\n",
+       {},
+       "Line 3 of the profile holds a control character (^[), so none of it ran."},
+      {"a NUL byte",
+       "echo one\necho t" + std::string(1, '\0') + "wo\n",
+       {},
+       "Line 2 of the profile holds a control character (^@), so none of it ran."},
+      {"DEL",
+       "echo one\x7f\n",
+       {},
+       "Line 1 of the profile holds a control character (^?), so none of it ran."},
+      {"a C1 character",
+       "echo one\n\necho \xc2\x9b"
+       "2J\n",
+       {},
+       "Line 3 of the profile holds a control character (<U+009B>), so none of it ran."},
       {"more than 64 KiB", std::string(64 * 1024 - 8, '\n') + "echo one\n", {}, not_text},
   };
   for (const ProfileCase& c : cases) {
@@ -204,6 +232,47 @@ TEST_F(StartupTest, StandingInTheUsersConfigDirectoryItsProfileRunsWithoutNotice
   read_profile("/nonexistent-zenlo-dir/zenlo");
   EXPECT_EQ(vp->commands_run, std::vector<std::string>{"echo cfg"});
   EXPECT_EQ(status_notice, nullptr);
+}
+
+TEST_F(StartupTest, AllowRefusesAProfileThatWouldNotRun) {
+  // A CR hid "touch PWNED" from cat, --allow recorded it, and it ran at start.
+  TempDir dir;
+  pin_user_dirs(dir);
+  const std::string profile = "touch PWNED\r* just a comment\n";
+  write_file(dir.file("PROFILE.ZNL"), profile);
+  enter(dir);
+  EXPECT_EQ(allow_current_profile(false), 1);
+  const std::string here = real_path(dir.path()) + "/PROFILE.ZNL";
+  EXPECT_EQ(profile_allowance(here, profile), Allowance::NOT_ALLOWED);
+
+  // Allowed all the same, it still runs nothing.
+  std::string error;
+  ASSERT_TRUE(allow_profile(here, profile, &error)) << error;
+  init_defaults();
+  read_profile("/nonexistent-zenlo-dir/zenlo");
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_NE(vp->plain.find("Line 1 of the profile holds a control character (^M)"),
+            std::string::npos)
+      << vp->plain;
+}
+
+TEST_F(StartupTest, AListOthersMayWriteToAllowsNothingAndTheStatusLineSaysSo) {
+  TempDir dir;
+  pin_user_dirs(dir);
+  dir.make_dir("config");
+  dir.make_dir("config/zenlo");
+  write_file(dir.file("config/zenlo/PROFILE.ZNL"), "echo cfg\n");
+  write_file(dir.file("PROFILE.ZNL"), "echo cwd\n");
+  enter(dir);
+  allow_here();
+  ASSERT_EQ(chmod((dir.file("data") + "/zenlo").c_str(), 0777), 0);
+  init_defaults();
+  read_profile("/nonexistent-zenlo-dir/zenlo");
+  EXPECT_EQ(vp->commands_run, std::vector<std::string>{"echo cfg"});
+  EXPECT_EQ(status_notice, PROFILE_LIST_IGNORED_NOTICE);
+  EXPECT_EQ(allow_current_profile(false), 1);
+  // The notice fits the status line beside the mode.
+  EXPECT_LE(std::strlen(PROFILE_LIST_IGNORED_NOTICE), 66u);
 }
 
 TEST_F(StartupTest, SkippedProfileIsNamedOnTheStatusLineUntilTheFirstKey) {

@@ -324,4 +324,36 @@ TEST(SafeText, ScreenAndPlainForms) {
   }
 }
 
+// The form --allow prints a profile in: every control character written
+// out, so that none acts on the terminal; and where the first one stands
+// (TAB not counted).
+TEST(SafeText, VisibleFormAndTheFirstControlCharacter) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string visible;
+    size_t first_control;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt", std::string::npos},
+      {"touch PWNED\r* a comment", "touch PWNED^M* a comment", 11},
+      {"a\tb", "a^Ib", std::string::npos},
+      {"\x1b[2J", "^[[2J", 0},
+      {"nul:"s + '\0' + "x", "nul:^@x", 4},
+      {"del\x7f ^", "del^? ^", 3},
+      {"\x1f", "^_", 0},
+      {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac", std::string::npos},
+      {"c1:\xc2\x85|\xc2\x9f|\xc2\xa0", "c1:<U+0085>|<U+009F>|\xc2\xa0", 3},
+      {"csi\x9b"
+       "2J",
+       "csi<0x9B>2J", std::string::npos},  // not UTF-8: no C1 character
+      {"bad\xff\xfe", "bad<0xFF><0xFE>", std::string::npos},
+      {"cut\xc3", "cut<0xC3>", std::string::npos},
+      {"\xc0\xaf", "<0xC0><0xAF>", std::string::npos},  // overlong '/'
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(visible_text(c.text), c.visible) << c.visible;
+    EXPECT_EQ(first_control_character(c.text), c.first_control) << c.visible;
+  }
+}
+
 }  // namespace

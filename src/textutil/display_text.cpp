@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <utility>
@@ -48,35 +49,75 @@ int utf8_sequence(const unsigned char* p, char32_t* code) {
   return length;
 }
 
-}  // namespace
-
-std::string plain_safe_text(const char* text) {
-  std::string shown;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != '\0') {
-    char32_t code = 0;
-    const int length = utf8_sequence(p, &code);
-    if (length == 0) {
-      shown += '?';
-      ++p;
-      continue;
-    }
-    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F))
-      shown += '?';
-    else
-      shown.append(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
-    p += length;
-  }
-  return shown;
-}
-
-namespace {
 bool utf8_on = false;
 
 bool is_control(char32_t code) {
   return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
 }
+
+// A byte that is not part of valid UTF-8, for for_each_character.
+constexpr char32_t NOT_UTF8 = 0xFFFFFFFF;
+
+// Calls shown(bytes, length, code) for each character of the text from p to
+// end; a byte that is not part of valid UTF-8 comes alone, as NOT_UTF8.
+template <typename Shown>
+void for_each_character(const char* p, const char* end, Shown shown) {
+  while (p < end) {
+    char32_t code = 0;
+    int length = utf8_sequence(reinterpret_cast<const unsigned char*>(p), &code);
+    // A sequence stops at a NUL, but end may stand before one.
+    if (length == 0 || length > end - p) {
+      length = 1;
+      code = NOT_UTF8;
+    }
+    shown(p, length, code);
+    p += length;
+  }
+}
+
 }  // namespace
+
+std::string plain_safe_text(const char* text) {
+  std::string shown;
+  for_each_character(text, text + std::strlen(text), [&](const char* p, int length, char32_t code) {
+    if (code == NOT_UTF8 || is_control(code))
+      shown += '?';
+    else
+      shown.append(p, static_cast<size_t>(length));
+  });
+  return shown;
+}
+
+std::string visible_text(const std::string& text) {
+  std::string shown;
+  const char* start = text.data();
+  for_each_character(start, start + text.size(), [&](const char* p, int length, char32_t code) {
+    char written[16];
+    if (code == NOT_UTF8) {
+      std::snprintf(written, sizeof written, "<0x%02X>", static_cast<unsigned char>(*p));
+      shown += written;
+    } else if (code < 0x20 || code == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(code ^ 0x40);
+    } else if (is_control(code)) {
+      std::snprintf(written, sizeof written, "<U+%04X>", static_cast<unsigned>(code));
+      shown += written;
+    } else {
+      shown.append(p, static_cast<size_t>(length));
+    }
+  });
+  return shown;
+}
+
+size_t first_control_character(const std::string& text) {
+  size_t found = std::string::npos;
+  const char* start = text.data();
+  for_each_character(start, start + text.size(), [&](const char* p, int, char32_t code) {
+    if (found == std::string::npos && code != NOT_UTF8 && code != '\t' && is_control(code))
+      found = static_cast<size_t>(p - start);
+  });
+  return found;
+}
 
 void init_display_locale() {
   setlocale(LC_CTYPE, "");

@@ -8,6 +8,17 @@
 // part of valid UTF-8 shown as '?'.
 std::string plain_safe_text(const char* text);
 
+// For text that the user is to check, such as a profile before --allow: the
+// text with every control character written out (TAB included), so that none
+// acts on the terminal and none hides what stands beside it. C0 and DEL are
+// written ^@ to ^_ and ^?, the C1 set (UTF-8) <U+0080> to <U+009F>, and a
+// byte that is not part of valid UTF-8 <0xNN>.
+std::string visible_text(const std::string& text);
+
+// The position of the first control character in text other than TAB (C0,
+// DEL, or the C1 set in UTF-8), or npos.
+size_t first_control_character(const std::string& text);
+
 // --- The full screen, measured in terminal cells.
 //
 // In a UTF-8 locale names are shown as the characters they are: a character
