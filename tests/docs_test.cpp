@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "commands/interpreter.h"
 #include "core/globals.h"
@@ -101,6 +102,40 @@ TEST_F(DocsTest, ManualAndReferenceListEveryCommandWord) {
   for (int i = 0; command_word(i) != nullptr; ++i) {
     EXPECT_TRUE(in_manual.count(command_word(i))) << command_word(i) << " not in the manual";
     EXPECT_TRUE(in_reference.count(command_word(i))) << command_word(i) << " not in commands.md";
+  }
+}
+
+// Each command's usage line, as the command table gives it, heads its entry
+// in the manual: the word and what it takes on one font line.
+TEST_F(DocsTest, ManualGivesEveryCommandsUsage) {
+  const std::string commands = section(manual, ".SH COMMANDS");
+  const std::regex font_line(R"(^\.B[IR]? )");
+  const std::regex font_change(R"(\\f[BIRP]|")");
+  const std::regex minus(R"(\\-)");
+  const std::regex blanks(" +");
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start < commands.size()) {
+    size_t end = commands.find('\n', start);
+    if (end == std::string::npos) end = commands.size();
+    std::string line = commands.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind(".B", 0) != 0) continue;
+    line = std::regex_replace(line, font_line, "");
+    line = std::regex_replace(line, font_change, "");
+    line = std::regex_replace(line, minus, "-");
+    entries.push_back(std::regex_replace(line, blanks, " "));
+  }
+  for (int i = 0; command_usage(i) != nullptr; ++i) {
+    const std::string usage = command_usage(i);
+    const std::string word = usage.substr(0, usage.find(' '));
+    const std::string takes = usage.size() > word.size() ? usage.substr(word.size() + 1) : "";
+    bool found = false;
+    for (const std::string& entry : entries) {
+      const std::set<std::string> names = names_in(entry);
+      found = found || (names.count(word) != 0 && entry.find(takes) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << "no entry of the manual reads " << usage;
   }
 }
 

@@ -25,85 +25,105 @@
 
 namespace {
 
-// One row of the command table: the whole word, its action (given the
-// upper-cased command word and the rest of the line), and whether the
-// interpreter marks the list as moved afterwards.
-struct CommandRow {
-  const char* word;
-  void (*action)(const char* word, char* rest);
-  bool moves_list;
+// What a command takes after its word.
+enum class Takes {
+  NOTHING,  // the rest of the line is ignored
+  REST,     // the rest of the line, as typed
+  SWITCH,   // ON or OFF
 };
 
-void host(const char*, char* rest) { run_host_command(rest); }
-void bottom(const char*, char*) { BOTTOM(); }
-void cd(const char*, char* rest) { change_directory(rest); }
-void color(const char*, char* rest) { set_color(rest); }
-void def(const char*, char* rest) { define_key(rest); }
-void int2e(const char* word, char* rest) { set_switch(word, &int2e_on, rest); }
-void global(const char* word, char* rest) { set_switch(word, &global_on, rest); }
-void keyboard101(const char* word, char* rest) { set_switch(word, &keyboard101_on, rest); }
-// The dot files come or go at once: the list is read again.
-void hidden(const char* word, char* rest) {
-  const int before = hidden_on;
-  set_switch(word, &hidden_on, rest);
-  if (hidden_on != before) REFRESH();
+// One row of the command table: the whole word, what it takes and the
+// action for that, whether the interpreter marks the list as moved
+// afterwards, and its usage line.
+struct CommandRow {
+  const char* word;
+  Takes takes;
+  void (*action)();            // NOTHING
+  void (*rest_action)(char*);  // REST
+  int* variable;               // SWITCH
+  SwitchRedo redo;             // SWITCH: what a change of it must redo
+  bool moves_list;
+  const char* usage;  // the word and what it takes, as the manual writes it
+};
+
+constexpr CommandRow plain(const char* word, void (*action)(), bool moves_list, const char* usage) {
+  return {word, Takes::NOTHING, action, nullptr, nullptr, REDO_NOTHING, moves_list, usage};
 }
-void quit(const char*, char*) { QUIT(); }
-void query(const char*, char* rest) { query_bindings(rest); }
-void refresh(const char*, char*) { REFRESH(); }
-void reserved1(const char*, char* rest) { set_reserved_line(1, rest); }
-void reserved2(const char*, char* rest) { set_reserved_line(2, rest); }
-void reverse(const char*, char*) { REVERSE(); }
-void sname(const char*, char*) { SNAME(); }
-void sext(const char*, char*) { SEXT(); }
-void ssize(const char*, char*) { SSIZE(); }
-void sdate(const char*, char*) { SDATE(); }
-void slashoption(const char* word, char* rest) { set_switch(word, &slashoption_on, rest); }
-void relative(const char* word, char* rest) { set_switch(word, &relative_on, rest); }
-void top(const char*, char*) { TOP(); }
-void translate(const char* word, char* rest) { set_switch(word, &translate_on, rest); }
+
+constexpr CommandRow with_rest(const char* word, void (*action)(char*), const char* usage) {
+  return {word, Takes::REST, nullptr, action, nullptr, REDO_NOTHING, false, usage};
+}
+
+void host(char* rest) { run_host_command(rest); }
+
+#define ZENLO_SWITCH_ROW(word, name, start, redo, help) \
+  {#word, Takes::SWITCH, nullptr, nullptr, &name, redo, redo == REDO_LIST, #word " ON|OFF"},
 
 // Compared in this order, whole words only; ended by the empty word.
 constexpr CommandRow command_table[] = {
-    {"CMS", host, false},
-    {"DCL", host, false},
-    {"DOS", host, false},
-    {"HOST", host, false},
-    {"VMS", host, false},
-    {"BOTTOM", bottom, true},
-    {"BOT", bottom, true},
-    {"CD", cd, false},
-    {"COLOR", color, false},
-    {"DEF", def, false},
-    {"INT2E", int2e, false},
-    {"GLOBAL", global, false},
-    {"HIDDEN", hidden, true},
-    {"KEYBOARD101", keyboard101, false},
-    {"QUIT", quit, false},
-    {"QUERY", query, false},
-    {"REFRESH", refresh, true},
-    {"RELATIVE", relative, false},
-    {"RESERVED1", reserved1, false},
-    {"RESERVED2", reserved2, false},
-    {"REVERSE", reverse, true},
-    {"SNAME", sname, true},
-    {"STYPE", sext, true},
-    {"SEXT", sext, true},
-    {"SSIZE", ssize, true},
-    {"SDATE", sdate, true},
-    {"STIME", sdate, true},
-    {"SLASHOPTION", slashoption, false},
-    {"TOP", top, true},
-    {"TRANSLATE", translate, false},
-    {"", nullptr, false},
+    with_rest("CMS", host, "CMS [command]"),
+    with_rest("DCL", host, "DCL [command]"),
+    with_rest("DOS", host, "DOS [command]"),
+    with_rest("HOST", host, "HOST [command]"),
+    with_rest("VMS", host, "VMS [command]"),
+    plain("BOTTOM", BOTTOM, true, "BOTTOM"),
+    plain("BOT", BOTTOM, true, "BOT"),
+    with_rest("CD", change_directory, "CD spec"),
+    with_rest("COLOR", set_color, "COLOR area color"),
+    with_rest("DEF", define_key, "DEF key function [text]"),
+    plain("QUIT", QUIT, false, "QUIT"),
+    with_rest("QUERY", query_bindings, "QUERY [pattern]"),
+    plain("REFRESH", REFRESH, true, "REFRESH"),
+    with_rest(
+        "RESERVED1", [](char* rest) { set_reserved_line(1, rest); }, "RESERVED1 text"),
+    with_rest(
+        "RESERVED2", [](char* rest) { set_reserved_line(2, rest); }, "RESERVED2 text"),
+    plain("REVERSE", REVERSE, true, "REVERSE"),
+    plain("SNAME", SNAME, true, "SNAME"),
+    plain("STYPE", SEXT, true, "STYPE"),
+    plain("SEXT", SEXT, true, "SEXT"),
+    plain("SSIZE", SSIZE, true, "SSIZE"),
+    plain("SDATE", SDATE, true, "SDATE"),
+    plain("STIME", SDATE, true, "STIME"),
+    plain("TOP", TOP, true, "TOP"),
+    ZENLO_SWITCHES(ZENLO_SWITCH_ROW){"", Takes::NOTHING, nullptr, nullptr, nullptr, REDO_NOTHING,
+                                     false, ""},
 };
 
+#undef ZENLO_SWITCH_ROW
+
+constexpr int COMMAND_ROWS = static_cast<int>(sizeof command_table / sizeof command_table[0]) - 1;
+
 constexpr bool command_table_sound() {
-  constexpr int rows = static_cast<int>(sizeof command_table / sizeof command_table[0]) - 1;
-  return names_filled_and_unique(command_table, rows, &CommandRow::word) &&
-         *command_table[rows].word == '\0';
+  return names_filled_and_unique(command_table, COMMAND_ROWS, &CommandRow::word) &&
+         *command_table[COMMAND_ROWS].word == '\0';
 }
 static_assert(command_table_sound(), "a command word empty or written twice, or no end row");
+
+// Set when a switch whose change rebuilds the lines changed: the command
+// line's own run rebuilds them after it.
+bool lines_stale = false;
+
+void run_row(const CommandRow& row, const char* word, char* rest) {
+  switch (row.takes) {
+    case Takes::NOTHING:
+      row.action();
+      break;
+    case Takes::REST:
+      row.rest_action(rest);
+      break;
+    case Takes::SWITCH: {
+      const int before = *row.variable;
+      set_switch(word, row.variable, rest);
+      if (*row.variable == before) break;
+      if (row.redo == REDO_LINES) lines_stale = true;
+      // The entries come or go at once.
+      if (row.redo == REDO_LIST) REFRESH();
+      break;
+    }
+  }
+  if (row.moves_list) list_moved = 1;
+}
 
 void store_in_ring() {
   for (int slot = RING_SLOTS - 1; slot > 0; --slot)
@@ -120,8 +140,11 @@ void clear_command_line() {
 }  // namespace
 
 const char* command_word(int index) {
-  constexpr int rows = static_cast<int>(sizeof command_table / sizeof command_table[0]) - 1;
-  return index >= 0 && index < rows ? command_table[index].word : nullptr;
+  return index >= 0 && index < COMMAND_ROWS ? command_table[index].word : nullptr;
+}
+
+const char* command_usage(int index) {
+  return index >= 0 && index < COMMAND_ROWS ? command_table[index].usage : nullptr;
 }
 
 void begin_plain_output() {
@@ -165,10 +188,9 @@ void execute_command() {
   next_word(&rest, word, sizeof word);
   upper_case(word);
 
-  for (const CommandRow* row = command_table; row->action != nullptr; ++row) {
-    if (strcmp(word, row->word) != 0) continue;
-    row->action(word, rest);
-    if (row->moves_list) list_moved = 1;
+  for (int i = 0; i < COMMAND_ROWS; ++i) {
+    if (strcmp(word, command_table[i].word) != 0) continue;
+    run_row(command_table[i], word, rest);
     return;
   }
   if (word[0] == ':') {
@@ -191,23 +213,32 @@ bool working_dir_confirmed() {
   return false;
 }
 
-void EXECUTE() {
-  if (!working_dir_confirmed()) return;
+namespace {
+
+// What EXECUTE and CMND share: the command line run with the result flags
+// cleared before and read after, the lines rebuilt when a switch asked for
+// it, and the repaint. ENTER (with_prefix_commands) also runs the prefix
+// commands of the Cmd fields, unless the command line moved the list, and
+// leaves the cursor where the repaint put it.
+void run_command_line(bool with_prefix_commands) {
   screen_dirty = 0;
   area_dirty = 0;
-  list_moved = 0;
   pause_pending = 0;
-  const int translate_before = translate_on;
-  platform().set_cursor_shape(CURSOR_NORMAL);
+  lines_stale = false;
+  if (with_prefix_commands) {
+    list_moved = 0;
+    platform().set_cursor_shape(CURSOR_NORMAL);
+  }
 
   execute_command();
-  if (quit_requested) return;
+  if (with_prefix_commands && quit_requested) return;
 
-  if (translate_on != translate_before) {
-    // The list is rebuilt, so the Cmd fields typed before are gone anyway.
+  if (lines_stale) {
+    // The list is rebuilt, so the Cmd fields typed before are gone anyway,
+    // and none could take in the columns that the names left.
     rebuild_lines();
     area_dirty = 1;
-  } else if (global_on || !list_moved) {
+  } else if (with_prefix_commands && (global_on || !list_moved)) {
     process_prefix_commands();
   }
   clear_command_line();
@@ -215,17 +246,16 @@ void EXECUTE() {
   if (screen_dirty) {
     pause_if_needed();
     paint_screen();
-  } else if (area_dirty) {
-    paint_file_area();
-    paint_command_line();
   } else {
-    paint_command_line();
-    paint_status();
+    if (area_dirty) paint_file_area();
+    // The cleared command line shows cleared, not as it was typed.
+    if (quit_requested == 0) paint_command_line();
+    if (with_prefix_commands && !area_dirty) paint_status();
   }
 
-  platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
+  if (with_prefix_commands) platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);
   fit_cursor_to_list();
-  if (area_dirty || screen_dirty) {
+  if (with_prefix_commands && (area_dirty || screen_dirty)) {
     cursor_col = cursor_row == command_row ? COMMAND_COL : 1;
     platform().move_cursor(cursor_col, cursor_row);
   } else {
@@ -233,32 +263,17 @@ void EXECUTE() {
   }
 }
 
+}  // namespace
+
+void EXECUTE() {
+  if (!working_dir_confirmed()) return;
+  run_command_line(true);
+}
+
 void CMND() {
   if (!working_dir_confirmed()) return;
   copy_text(command_line, current_key_argument(), COMMAND_LINE_SIZE);
-  screen_dirty = 0;
-  area_dirty = 0;
-  pause_pending = 0;
-
-  const int translate_before = translate_on;
-  execute_command();
-  if (translate_on != translate_before) {
-    // As after ENTER: the lines show the names anew, and a Cmd field typed
-    // before cannot take in the columns that the names left.
-    rebuild_lines();
-    area_dirty = 1;
-  }
-  clear_command_line();
-  pause_if_needed();
-  if (screen_dirty) {
-    paint_screen();
-  } else {
-    if (area_dirty) paint_file_area();
-    // The cleared command line shows cleared, not as it was typed.
-    if (quit_requested == 0) paint_command_line();
-  }
-  fit_cursor_to_list();
-  CURSORHOME();
+  run_command_line(false);
 }
 
 void RETRIEVE() {

@@ -7,6 +7,8 @@ void execute_command();
 
 // The words of the command table, in its order; nullptr past the last.
 const char* command_word(int index);
+// The usage line of the same row ("CD spec", "TRANSLATE ON|OFF").
+const char* command_usage(int index);
 
 // Shows "\n\aError: \"text\"\n" on the plain screen, clearing it first when
 // screen_dirty is clear; sets screen_dirty and pause_pending.

@@ -19,6 +19,10 @@ ZENLO_TEXTS(ZENLO_DEFINE_TEXT)
 ZENLO_SCALARS(ZENLO_DEFINE_SCALAR)
 #undef ZENLO_DEFINE_SCALAR
 
+#define ZENLO_DEFINE_SWITCH(word, name, start, redo, help) int name = 0;
+ZENLO_SWITCHES(ZENLO_DEFINE_SWITCH)
+#undef ZENLO_DEFINE_SWITCH
+
 namespace {
 
 // The start-up column's mark for a variable that init_defaults leaves alone.
@@ -50,10 +54,16 @@ void reset_globals() {
 #define ZENLO_RESET_SCALAR(type, name, load, start) name = load;
   ZENLO_SCALARS(ZENLO_RESET_SCALAR)
 #undef ZENLO_RESET_SCALAR
+#define ZENLO_RESET_SWITCH(word, name, start, redo, help) name = 0;
+  ZENLO_SWITCHES(ZENLO_RESET_SWITCH)
+#undef ZENLO_RESET_SWITCH
 }
 
 void set_start_values() {
 #define ZENLO_START_SCALAR(type, name, load, start) give_start_value(name, start);
   ZENLO_SCALARS(ZENLO_START_SCALAR)
 #undef ZENLO_START_SCALAR
+#define ZENLO_START_SWITCH(word, name, start, redo, help) name = start;
+  ZENLO_SWITCHES(ZENLO_START_SWITCH)
+#undef ZENLO_START_SWITCH
 }

@@ -9,6 +9,7 @@
 #include "core/limits.h"
 #include "core/line_table.h"
 #include "core/name_store.h"
+#include "core/switches.h"
 
 // One directory entry.
 struct FileEntry {
@@ -115,17 +116,10 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, color_reserved, 0, GREEN)     /* RESERVED: column titles and reserved lines */ \
   X(int, color_status, 0, RED)         /* STATUS: the status text */ \
   X(int, color_working, 0, WHITE + BLINK) /* WORKING: the WORKING indicator */ \
-  /* Keyboard, commands and switches */ \
+  /* Keyboard and commands; the switches are listed in core/switches.h */ \
   X(KeyCode, current_key, 0, KEEP)     /* the key being dispatched */ \
   X(int, retrieve_index, 0, 0)         /* ring slot that the next RETRIEVE shows */ \
   X(int, quit_requested, 0, 0)         /* QUIT was given; the key loop ends */ \
-  X(int, translate_on, 0, 0)           /* TRANSLATE: file names shown in lower case */ \
-  X(int, global_on, 0, 0)              /* GLOBAL: prefix commands looked for in the whole list */ \
-  X(int, int2e_on, 0, 0)               /* INT2E: host commands go to the resident shell */ \
-  X(int, keyboard101_on, 0, 0)         /* KEYBOARD101: Ctrl-C is a key, not the break request */ \
-  X(int, hidden_on, 0, 0)              /* HIDDEN: names that begin with a dot are listed too */ \
-  X(int, slashoption_on, 0, 1)         /* SLASHOPTION: the /D /N /E /T codes of prefix commands */ \
-  X(int, relative_on, 0, 0)            /* RELATIVE: / names the file as ./name, not by its path */ \
   /* Command result flags */ \
   X(int, screen_dirty, 0, KEEP)        /* repaint the whole screen after the command */ \
   X(int, pause_pending, 0, KEEP)       /* text was written on the plain screen; wait for a key first */ \
@@ -140,6 +134,11 @@ ZENLO_TEXTS(ZENLO_DECLARE_TEXT)
 #define ZENLO_DECLARE_SCALAR(type, name, load, start) extern type name;
 ZENLO_SCALARS(ZENLO_DECLARE_SCALAR)
 #undef ZENLO_DECLARE_SCALAR
+
+// The switches, from their list (core/switches.h).
+#define ZENLO_DECLARE_SWITCH(word, name, start, redo, help) extern int name;
+ZENLO_SWITCHES(ZENLO_DECLARE_SWITCH)
+#undef ZENLO_DECLARE_SWITCH
 
 // Restores every variable above to its value at program load (all zero or
 // empty, sort_by_name_next 1), releasing any argument texts of bindings.
