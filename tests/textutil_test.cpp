@@ -27,30 +27,6 @@ TEST(PadRight, PadsOrCuts) {
   }
 }
 
-TEST(FirstDifference, PadsTheShorterAndFindsThePosition) {
-  struct Case {
-    const char* a;
-    const char* b;
-    int position;
-    const char* a_after;
-    const char* b_after;
-  } cases[] = {
-      {"ABC", "ABD", 3, "ABC", "ABD"}, {"ABC", "ABC  ", 0, "ABC  ", "ABC  "},
-      {"A", "", 1, "A", " "},          {"", "", 0, "", ""},
-      {"   ", "", 0, "   ", "   "},    {"", "  X", 3, "   ", "  X"},
-      {"XBC", "ABC", 1, "XBC", "ABC"},
-  };
-  for (const Case& c : cases) {
-    char a[16];
-    char b[16];
-    strcpy(a, c.a);
-    strcpy(b, c.b);
-    EXPECT_EQ(first_difference(a, b), c.position) << '"' << c.a << "\" vs \"" << c.b << '"';
-    EXPECT_STREQ(a, c.a_after);
-    EXPECT_STREQ(b, c.b_after);
-  }
-}
-
 TEST(NextWord, TakesBlankDelimitedWordsAndLeavesTheCursorOnTheBlank) {
   const char* text = "  COLOR  status white";
   const char* cursor = text;
@@ -95,16 +71,12 @@ TEST(NextWord, ALongWordIsCutButTheCursorPassesAllOfIt) {
   EXPECT_STREQ(word, "NEXT");
 }
 
-TEST(InPlaceEdits, ReverseTrimAndCase) {
+TEST(InPlaceEdits, TrimAndCase) {
   struct Case {
     void (*edit)(char*);
     const char* text;
     const char* expected;
   } cases[] = {
-      {reverse_text, "XYZ", "ZYX"},
-      {reverse_text, "XY", "YX"},
-      {reverse_text, "X", "X"},
-      {reverse_text, "", ""},
       {trim_blanks, "  A B  ", "A B"},
       {trim_blanks, "    ", ""},
       {trim_blanks, "", ""},

@@ -9,18 +9,6 @@ void pad_right(char* text, int width) {
   text[width] = '\0';
 }
 
-int first_difference(char* a, char* b) {
-  int la = static_cast<int>(strlen(a));
-  int lb = static_cast<int>(strlen(b));
-  if (la < lb)
-    pad_right(a, lb);
-  else if (lb < la)
-    pad_right(b, la);
-  for (int i = 0; a[i] != '\0'; ++i)
-    if (a[i] != b[i]) return i + 1;
-  return 0;
-}
-
 namespace {
 
 template <typename Char>
@@ -45,15 +33,6 @@ void next_word(const char** cursor, char* word, size_t word_size) {
   take_word(cursor, word, word_size);
 }
 void next_word(char** cursor, char* word, size_t word_size) { take_word(cursor, word, word_size); }
-
-void reverse_text(char* text) {
-  size_t length = strlen(text);
-  for (size_t i = 0; i < length / 2; ++i) {
-    char c = text[i];
-    text[i] = text[length - 1 - i];
-    text[length - 1 - i] = c;
-  }
-}
 
 void trim_blanks(char* text) {
   const char* first = text;

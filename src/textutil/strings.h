@@ -1,5 +1,5 @@
 // Small routines on NUL-terminated 8-bit texts in caller-owned buffers. A
-// blank is 0x20 only; positions are 1-based, 0 meaning none.
+// blank is 0x20 only.
 #pragma once
 
 #include <cstddef>
@@ -9,19 +9,13 @@
 // The buffer must hold width + 1 bytes.
 void pad_right(char* text, int width);
 
-// Pads the shorter of a and b with blanks to the other's length (changing
-// that buffer), then returns the 1-based position of the first difference,
-// or 0 when they are equal.
-int first_difference(char* a, char* b);
-
 // Takes the next blank-delimited word at *cursor into word (cut to
 // word_size - 1 characters) and leaves *cursor on the blank or NUL that ends
 // the word. A text of blanks gives the empty word.
 void next_word(const char** cursor, char* word, size_t word_size);
 void next_word(char** cursor, char* word, size_t word_size);
 
-void reverse_text(char* text);  // reverses the characters in place
-void trim_blanks(char* text);   // removes leading and trailing blanks, moving the rest to the start
+void trim_blanks(char* text);  // removes leading and trailing blanks, moving the rest to the start
 
 void upper_case(char* text);  // a..z to A..Z, nothing else changes
 void lower_case(char* text);  // A..Z to a..z, nothing else changes
