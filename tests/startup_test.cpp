@@ -15,6 +15,7 @@
 #include "platform/virtual_platform.h"
 #include "profile_trust.h"
 #include "screen/painting.h"
+#include "screen/repaint.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
 
