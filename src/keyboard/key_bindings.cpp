@@ -6,13 +6,13 @@
 
 #include "commands/interpreter.h"
 #include "commands/prefix_commands.h"
-#include "dirlist/sorting.h"
 #include "keyboard/key_codes.h"
 #include "keyboard/read_key.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
+#include "screen/sort_commands.h"
 #include "textutil/table_checks.h"
 
 constexpr KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
