@@ -70,6 +70,7 @@ std::string chosen_directory() {
 }  // namespace
 
 void init_defaults() {
+  install_line_format();
   init_screen();
   init_key_bindings();
   CURSORHOME();
