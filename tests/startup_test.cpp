@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "keyboard/key_bindings.h"
+#include "key_loop.h"
 #include "keyboard/key_names.h"
 #include "platform/virtual_platform.h"
 #include "profile_trust.h"
