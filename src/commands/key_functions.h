@@ -1,5 +1,4 @@
-// The key functions by name: what a key can be bound to, for DEF and QUERY
-// and the default bindings.
+// The key functions by name: what DEF can bind a key to and QUERY shows.
 #pragma once
 
 #include "core/globals.h"
