@@ -53,6 +53,7 @@ const BenchDir& bench_dir(int count) {
 }
 
 void enter_bench_dir(int count) {
+  install_line_format();
   std::string spec = bench_dir(count).path() + "/*.*";
   set_file_spec(spec.data());
 }

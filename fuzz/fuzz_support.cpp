@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "dirlist/entry_lines.h"
 #include "keyboard/read_key.h"
 #include "startup.h"
 
@@ -94,6 +95,7 @@ int FuzzPlatform::read_byte(int timeout_ms) {
 
 FuzzPlatform& fresh_program() {
   reset_globals();
+  install_line_format();
   reset_key_input();
   platform_in_use = std::make_unique<FuzzPlatform>();
   set_platform(platform_in_use.get());

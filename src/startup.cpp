@@ -19,6 +19,7 @@
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
 #include "dirlist/working_dir.h"
+#include "key_loop.h"
 #include "keyboard/key_bindings.h"
 #include "options.h"
 #include "platform/file_system.h"
@@ -71,6 +72,7 @@ std::string chosen_directory() {
 }  // namespace
 
 void init_defaults() {
+  install_line_format();
   init_screen();
   init_key_bindings();
   CURSORHOME();

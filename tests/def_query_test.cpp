@@ -7,8 +7,8 @@
 
 #include "commands/def_query.h"
 #include "commands/interpreter.h"
+#include "commands/key_functions.h"
 #include "core/globals.h"
-#include "keyboard/key_bindings.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
 #include "textutil/strings.h"

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "commands/interpreter.h"
+#include "commands/key_functions.h"
 #include "core/globals.h"
-#include "keyboard/key_bindings.h"
+#include "key_loop.h"
 #include "keyboard/key_names.h"
 #include "support/zenlo_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
-#include "keyboard/key_bindings.h"
+#include "key_loop.h"
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/key_functions.h"
 #include "core/globals.h"
+#include "key_loop.h"
 #include "keyboard/key_bindings.h"
 #include "keyboard/key_names.h"
 #include "keyboard/read_key.h"

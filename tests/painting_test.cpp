@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
+#include "screen/repaint.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
 

@@ -6,6 +6,7 @@
 #include "dirlist/entry_lines.h"
 #include "dirlist/sorting.h"
 #include "screen/painting.h"
+#include "screen/sort_commands.h"
 #include "support/zenlo_fixture.h"
 
 namespace {

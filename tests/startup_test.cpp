@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "keyboard/key_bindings.h"
+#include "key_loop.h"
 #include "keyboard/key_names.h"
 #include "platform/virtual_platform.h"
 #include "profile_trust.h"
 #include "screen/painting.h"
+#include "screen/repaint.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
 

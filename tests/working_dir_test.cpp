@@ -18,7 +18,7 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
-#include "keyboard/key_bindings.h"
+#include "key_loop.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "startup.h"

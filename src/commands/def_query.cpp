@@ -8,8 +8,8 @@
 
 #include "commands/command_words.h"
 #include "commands/interpreter.h"
+#include "commands/key_functions.h"
 #include "core/globals.h"
-#include "keyboard/key_bindings.h"
 #include "keyboard/key_names.h"
 #include "platform/platform.h"
 #include "textutil/display_text.h"

@@ -1,7 +1,6 @@
 #include "core/line_table.h"
 
 #include "core/globals.h"
-#include "dirlist/entry_lines.h"
 
 LineTable::Line& LineTable::build(int index) {
   std::unique_ptr<Line>& slot = lines_[static_cast<size_t>(index)];
@@ -11,8 +10,8 @@ LineTable::Line& LineTable::build(int index) {
     line.typed.fill(false);
     // A line past the entries (the no-files line, or one a test fills in)
     // starts empty; the entries' own lines are formatted from file_table.
-    if (index < file_count)
-      format_entry_line(line.text.data(), index);
+    if (index < file_count && formatter_ != nullptr)
+      formatter_(line.text.data(), index);
     else
       line.text[0] = '\0';
   }

@@ -12,8 +12,17 @@
 
 #include "core/limits.h"
 
+// Writes the display line of entry index of file_table (LINE_SIZE bytes with
+// the NUL). The format belongs to the list, above this state: start-up
+// installs it (install_line_format of dirlist/entry_lines).
+using LineFormatter = void (*)(char* dest, int index);
+
 class LineTable {
  public:
+  // The routine that formats an entry's line when it is first read; reset()
+  // keeps it. Without one, every line starts empty.
+  void set_formatter(LineFormatter formatter) { formatter_ = formatter; }
+
   // The line at index (0 <= index < size()), formatted first (with no column
   // typed) when no one has read it since the last reset. LINE_SIZE bytes.
   char* operator[](int index);
@@ -38,6 +47,7 @@ class LineTable {
 
   // Only lines that were read take memory: the rows shown and edited.
   std::vector<std::unique_ptr<Line>> lines_;
+  LineFormatter formatter_ = nullptr;
 };
 
 // line_typed[i] is line_table.typed(i).

@@ -186,6 +186,8 @@ void format_entry_line(char* dest, int index) {
   copy_text(dest, fit_cells(line.text.c_str(), LINE_LENGTH).c_str(), LINE_SIZE);
 }
 
+void install_line_format() { line_table.set_formatter(format_entry_line); }
+
 bool long_name_of(int index, int* column, std::string* text) {
   entry_fields(index, text, column);
   return *column >= 0;

@@ -9,6 +9,10 @@ extern const char* const month_names[13];  // [1..12] "Jan".."Dec"; [0] for bad 
 // Writes the display line of entry index (room for 80 characters + NUL).
 void format_entry_line(char* dest, int index);
 
+// Makes line_table format the lines of its entries with format_entry_line.
+// Start-up does it, and so does whatever sets up state without start-up.
+void install_line_format();
+
 // The long name of entry index as its line shows it from column + 1 (its
 // 0-based column), uncut; false when the line shows none. A terminal wider
 // than the line shows the part that the line cuts off at column 79.

@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
-#include "screen/editing.h"
-#include "screen/painting.h"
 #include "textutil/strings.h"
 
 namespace {
@@ -63,15 +60,6 @@ int compare_texts(ListedText a, ListedText b) {
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca < 0) return 0;
   }
-}
-
-void sort_with(EntryCompare compare) {
-  show_working();
-  sort_compare = compare;
-  sort_entries();
-  rebuild_lines();
-  paint_screen();
-  CURSORHOME();
 }
 
 }  // namespace
@@ -171,23 +159,4 @@ void sort_entries() {
         [](const FileEntry& e) { return &e; },
         [compare](const FileEntry* a, const FileEntry* b) { return compare(*a, *b); });
   }
-}
-
-void SNAME() { sort_with(compare_by_name); }
-void SEXT() { sort_with(compare_by_extension); }
-void SSIZE() { sort_with(compare_by_size); }
-void SDATE() { sort_with(compare_by_date); }
-
-void SNAMEEXT() {
-  const EntryCompare compare = sort_by_name_next ? compare_by_name : compare_by_extension;
-  sort_by_name_next = !sort_by_name_next;
-  sort_with(compare);
-}
-
-void REVERSE() {
-  show_working();
-  std::reverse(file_table.begin(), file_table.begin() + file_count);
-  rebuild_lines();
-  paint_screen();
-  CURSORHOME();
 }

@@ -1,4 +1,4 @@
-// Sorting and reversing the file table.
+// The order of the file table: the comparisons and the sort.
 #pragma once
 
 #include "core/globals.h"
@@ -10,11 +10,3 @@ bool compare_by_date(const FileEntry& a, const FileEntry& b);
 
 // Stable sort of the first file_count entries with sort_compare (none: no-op).
 void sort_entries();
-
-// Key functions.
-void SNAME();
-void SEXT();  // also STYPE
-void SSIZE();
-void SDATE();  // also STIME
-void SNAMEEXT();
-void REVERSE();

@@ -6,7 +6,7 @@
 
 #include "keyboard/key_codes.h"
 #include "platform/platform.h"
-#include "screen/painting.h"
+#include "screen/repaint.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "platform/platform.h"
-#include "screen/editing.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
@@ -29,15 +28,6 @@ constexpr int TITLE_WIDTH = 22;
 constexpr int WORKING_COL = 33;
 constexpr int STATUS_COL = 15;
 const char LEFT_OUT_MARK[] = "...";
-
-// Below the fewest rows the layout is not drawn at all (one line says so),
-// but its geometry is kept whole rather than folded.
-void read_terminal_size() {
-  const int rows = platform().screen_height();
-  screen_too_small = rows < MIN_SCREEN_ROWS;
-  screen_rows = screen_too_small ? MIN_SCREEN_ROWS : rows;
-  screen_cols = platform().screen_width();
-}
 
 // The layout's 80 columns, or the terminal's when it is wider.
 int layout_width() { return screen_cols > LAYOUT_WIDTH ? screen_cols : LAYOUT_WIDTH; }
@@ -62,6 +52,15 @@ void paint_long_name_beyond(int index, int row) {
   put_text_at(column + 1, row, fit_cells(name.c_str(), screen_cols - column).c_str());
 }
 }  // namespace
+
+// Below the fewest rows the layout is not drawn at all (one line says so),
+// but its geometry is kept whole rather than folded.
+void read_terminal_size() {
+  const int rows = platform().screen_height();
+  screen_too_small = rows < MIN_SCREEN_ROWS;
+  screen_rows = screen_too_small ? MIN_SCREEN_ROWS : rows;
+  screen_cols = platform().screen_width();
+}
 
 void init_screen() {
   read_terminal_size();
@@ -212,22 +211,4 @@ void paint_screen() {
   paint_command_line();
   paint_mode();
   paint_status();
-}
-
-void on_break() {
-  paint_screen();
-  CURSORHOME();
-}
-
-void apply_new_size() {
-  read_terminal_size();
-  lay_out_screen();
-  paint_screen();
-  CURSORHOME();
-  // The place CURSORHOME remembered may lie outside the new file area, even
-  // beyond the last row; CURSORFLIP must not take the cursor there.
-  if (saved_row != command_row && (saved_row < FIRST_FILE_ROW || saved_row > last_file_row)) {
-    saved_col = COMMAND_COL;
-    saved_row = command_row;
-  }
 }

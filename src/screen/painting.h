@@ -12,6 +12,9 @@ extern const char TOO_SMALL_TEXT[];  // all that a terminal of fewer than 5 rows
 // path does not fit, its end, after "..." that marks what was left out.
 std::string header_path_text(int cells);
 
+// Sets screen_rows, screen_cols and screen_too_small from the terminal's size.
+void read_terminal_size();
+
 // Sets screen_rows from the terminal's height and lays the screen out.
 void init_screen();
 
@@ -39,10 +42,3 @@ void paint_file_area();
 // long name, or blanks), so that no text of an earlier line stays there.
 void paint_file_row(int index, int row);
 void paint_screen();
-
-// The break request: repaints the whole screen and sends the cursor home.
-void on_break();
-
-// The terminal's size changed: screen_rows, command_row and last_file_row
-// are set anew, the whole screen is repainted and the cursor goes home.
-void apply_new_size();

@@ -24,6 +24,7 @@ void ZenloTest::SetUp() {
   if (getcwd(buf, sizeof buf) != nullptr) saved_cwd_ = buf;
   pin_environment();
   reset_globals();
+  install_line_format();
   reset_key_input();
   vp = std::make_unique<VirtualPlatform>();
   set_platform(vp.get());
