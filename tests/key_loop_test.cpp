@@ -141,7 +141,7 @@ TEST_F(KeyLoopTest, UnboundControlAndExtendedKeysDoNothing) {
 }
 
 TEST_F(KeyLoopTest, BoundKeyCallsItsFunctionInsteadOfTyping) {
-  key_bindings['a'].function = record_key;
+  key_bindings[static_cast<int>('a')].function = record_key;
   key_bindings[key_code_of("A_X")].function = record_key;
   vp->type_bytes("ab" + key_bytes("A_X", 0, 1) + key_bytes("F3"));
   key_loop();
@@ -149,7 +149,7 @@ TEST_F(KeyLoopTest, BoundKeyCallsItsFunctionInsteadOfTyping) {
   EXPECT_EQ(command_text(2), "b ");
 
   // Bound to nothing again, the key types its character again.
-  key_bindings['a'].function = nullptr;
+  key_bindings[static_cast<int>('a')].function = nullptr;
   quit_requested = 0;
   vp->type_bytes("a" + key_bytes("F3"));
   key_loop();
@@ -158,7 +158,7 @@ TEST_F(KeyLoopTest, BoundKeyCallsItsFunctionInsteadOfTyping) {
 }
 
 TEST_F(KeyLoopTest, LoopEndsAfterTheKeyThatQuits) {
-  key_bindings['q'].function = record_and_quit;
+  key_bindings[static_cast<int>('q')].function = record_and_quit;
   vp->type_bytes(
       "q"
       "r");
@@ -182,7 +182,7 @@ TEST_F(KeyLoopTest, QuitSetBeforeTheLoopStillTakesOneKey) {
 
 TEST_F(KeyLoopTest, PastedTextIsTypedNeverDispatched) {
   key_bindings[13].function = record_key;
-  key_bindings['x'].function = record_key;
+  key_bindings[static_cast<int>('x')].function = record_key;
   vp->type_bytes("\x1b[200~x\ry" + key_bytes("F3") +
                  "\x1b[201~"
                  "\r" +

@@ -94,9 +94,10 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
     if (value != nullptr) env.push_back(std::string(name) + "=" + value);
   }
   // A variable of the options replaces a pinned one of the same name.
-  for (const auto& [name, value] : options.env) {
-    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name + "="); });
-    env.push_back(name + "=" + value);
+  for (const auto& variable : options.env) {
+    const std::string prefix = variable.first + "=";
+    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(prefix); });
+    env.push_back(prefix + variable.second);
   }
 
   // Everything the child needs is built before the fork.
