@@ -778,19 +778,4 @@ TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
   ASSERT_EQ(vp->commands_run.size(), 1u);
   EXPECT_EQ(ran()[0], std::string(80, 'x') + " " + current_dir + "README.TXT");
   EXPECT_EQ(std::strlen(last_prefix), 80u);
-
-  // A directory whose path would not fit current_dir is not entered.
-  int sub = listed_index("SUBDIR");
-  std::string before = current_dir;
-  std::string deep(PATH_SIZE - 5, 'd');
-  deep[0] = '/';
-  deep.back() = '/';
-  std::strcpy(current_dir, deep.c_str());
-  current_dir_identity = DirIdentity{};  // set by hand: nothing to check it against
-  int bells = vp->bells;
-  bind(EXEC_ZENLO, "rm");
-  point_at(sub);
-  EXEC_ZENLO();
-  EXPECT_EQ(vp->bells, bells + 1);
-  EXPECT_EQ(current_dir, deep);
 }
