@@ -4,15 +4,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,4 +317,98 @@ TEST_F(WorkingDirTest, TheLineOfACommandIsReadFromTheHeldDirectory) {
   ASSERT_EQ(vp->commands_run.size(), 1u);
   ASSERT_TRUE(std::filesystem::is_symlink(top + "/a"));
   EXPECT_EQ(file_table[mine].size, 5u) << "the look-alike's mine.txt was read";
+}
+
+namespace {
+
+// A process of its own that swaps two names of top over and over until it
+// is killed, which its end does, also when the test fails early; should the
+// test's process die, the system kills it too.
+class Swapper {
+ public:
+  Swapper(int top_fd, const char* a, const char* b) {
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
+      for (;;) exchange(top_fd, a, top_fd, b);
+    }
+  }
+  ~Swapper() { stop(); }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+// While someone swaps an ancestor of the listed directory with a link to a
+// look-alike tree, commands act in the directory listed and nowhere else: a
+// batch of prefix commands with RELATIVE ON and a command typed with a
+// plain name, INT2E OFF and ON, 20 tries each. Which of them run is a
+// matter of timing (a command whose directory's path leads elsewhere at the
+// check does not run); the verdict is only that the look-alike's files are
+// never touched. With RELATIVE OFF, / is a path that the command reads
+// again, which such a swap can send elsewhere (see docs/commands.md).
+TEST_F(WorkingDirTest, ASwappedAncestorNeverSendsACommandElsewhere) {
+  const std::vector<std::string> batch = {"one.txt", "two.txt", "three.txt"};
+  make_look_alike("shown");
+  for (const std::string& name : batch) write_file(top + "/victim/shown/" + name, "theirs\n");
+  write_file(top + "/victim/shown/notes.txt", "theirs\n");
+  if (!exchange(top_fd, "a", top_fd, "link") || !exchange(top_fd, "a", top_fd, "link"))
+    GTEST_SKIP() << "this file system cannot exchange names: " << std::strerror(errno);
+  list(top + "/a/shown");
+  relative_on = 1;
+
+  auto look_alike_untouched = [&] {
+    std::set<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(top + "/victim/shown")) {
+      names.insert(file.path().filename().string());
+      if (read_file(file.path().string()) != "theirs\n") return false;
+    }
+    return names ==
+           std::set<std::string>{"one.txt", "two.txt", "three.txt", "notes.txt", "theirs.txt"};
+  };
+  // One try: the files made anew in the directory the process is in (a
+  // relative path, which no swap can redirect), the list read again, "rm"
+  // typed on the batch's lines and the command line run with them.
+  auto one_try = [&] {
+    for (const std::string& name : batch) write_file(name, "mine\n");
+    write_file("notes.txt", "mine\n");
+    REFRESH();
+    for (const std::string& name : batch) type_over(listed_index(name), 1, "rm");
+    std::strcpy(command_line, "rm -f notes.txt");
+    execute_command();
+    process_prefix_commands();
+  };
+
+  for (int int2e : {0, 1}) {
+    int2e_on = int2e;
+    Swapper swapper(top_fd, "a", "link");
+    ASSERT_TRUE(swapper.started());
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      SCOPED_TRACE("INT2E " + std::to_string(int2e) + ", try " + std::to_string(attempt));
+      one_try();
+      ASSERT_TRUE(look_alike_untouched());
+    }
+    swapper.stop();
+    // The names as they were, for a last try without the swaps, in which
+    // every command runs: the tries above were able to act.
+    if (std::filesystem::is_symlink(top + "/a")) {
+      ASSERT_TRUE(exchange(top_fd, "a", top_fd, "link"));
+    }
+    vp->forget_commands();
+    one_try();
+    EXPECT_EQ(vp->commands_run.size(), batch.size() + 1);
+    for (const std::string& name : batch) EXPECT_NE(access(name.c_str(), F_OK), 0) << name;
+    EXPECT_NE(access("notes.txt", F_OK), 0);
+    EXPECT_TRUE(look_alike_untouched());
+  }
 }
