@@ -494,17 +494,20 @@ TEST_F(DirlistTest, NamesThatCannotBeListedAreNotLookedAt) {
 }
 
 TEST_F(DirlistTest, RefreshFindsTheExactNameInTheListedDirectory) {
-  dir.make_dir("elsewhere");
-  dir.make_file("Case.txt", 10);
-  enter(dir.path());
+  dir.make_dir("listed");
+  dir.make_file("listed/Case.txt", 10);
+  enter(dir.file("listed"));
   scan_directory();
   const int index = index_of("Case.txt");
-  ASSERT_EQ(rename(dir.file("Case.txt").c_str(), dir.file("CASE.TXT").c_str()), 0);
-  // The process directory moving away must not change where the entry is looked for.
-  ASSERT_EQ(chdir(dir.file("elsewhere").c_str()), 0);
+  // The listed directory's path naming another one by now must not change
+  // where the entry is looked for.
+  ASSERT_EQ(rename(dir.file("listed").c_str(), dir.file("moved").c_str()), 0);
+  dir.make_dir("listed");
+  dir.make_file("listed/Case.txt", 99);
+  ASSERT_EQ(rename(dir.file("moved/Case.txt").c_str(), dir.file("moved/CASE.TXT").c_str()), 0);
   refresh_entry(index);
   EXPECT_EQ(file_table[index].size, VANISHED_SIZE);
-  ASSERT_EQ(rename(dir.file("CASE.TXT").c_str(), dir.file("Case.txt").c_str()), 0);
+  ASSERT_EQ(rename(dir.file("moved/CASE.TXT").c_str(), dir.file("moved/Case.txt").c_str()), 0);
   file_table[index].size = 0;
   total_size = 0;
   refresh_entry(index);

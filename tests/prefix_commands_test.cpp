@@ -347,6 +347,48 @@ TEST_F(PrefixTest, FindsTheTypedCommand) {
   }
 }
 
+// RELATIVE typed on the command line, and a prefix command run by the same
+// ENTER: while it is ON, / and the name appended when there is no code are
+// ./name, read against the directory the command runs in; name parts never
+// get ./, and /D is the directory's path either way.
+TEST_F(PrefixTest, RelativeNamesTheFileFromItsDirectory) {
+  for (const char* name : {"a.txt", "-x.txt", "b.txt", "c.txt", "d.txt"})
+    write_file(dir.file(name), "x\n");
+  list(dir.path());
+  const std::string d = current_dir;
+  struct {
+    const char* line;  // typed on the command line
+    const char* name;
+    const char* typed;  // in the name's Cmd field
+    std::string runs;
+    const char* gone;  // nullptr: none
+    const char* made;
+  } cases[] = {
+      {"relative on", "a.txt", "rm", "rm ./a.txt", "a.txt", nullptr},
+      {"", "-x.txt", "rm", "rm ./-x.txt", "-x.txt", nullptr},
+      {"", "b.txt", "cp / /NE.old", "cp ./b.txt b.txt.old", nullptr, "b.txt.old"},
+      {"", "c.txt", "cp /D/NE /N.copy", "cp " + d + "c.txt c..copy", nullptr, "c..copy"},
+      {"RELATIVE OFF", "d.txt", "rm", "rm " + d + "d.txt", "d.txt", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " / " + c.typed);
+    vp->forget_commands();
+    std::strcpy(command_line, c.line);
+    type_over(listed_index(c.name), 1, c.typed);
+    vp->type_bytes("x");  // for the pause after the command's output
+    EXECUTE();
+    ASSERT_EQ(vp->commands_run.size(), 1u);
+    EXPECT_EQ(ran()[0], c.runs);
+    if (c.gone != nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(dir.file(c.gone)));
+    }
+    if (c.made != nullptr) {
+      EXPECT_EQ(read_file(dir.file(c.made)), "x\n");
+    }
+  }
+  EXPECT_EQ(relative_on, 0);
+}
+
 // Typed through the editing keys: only the typed columns form the command,
 // wherever an edit moved Zenlo's own text (the name, the long name at
 // column 60), and a typed character equal to the one under it counts.
@@ -785,19 +827,4 @@ TEST_F(ExecTest, LongTextsStayInsideTheirBuffers) {
   ASSERT_EQ(vp->commands_run.size(), 1u);
   EXPECT_EQ(ran()[0], std::string(80, 'x') + " " + current_dir + "README.TXT");
   EXPECT_EQ(std::strlen(last_prefix), 80u);
-
-  // A directory whose path would not fit current_dir is not entered.
-  int sub = listed_index("SUBDIR");
-  std::string before = current_dir;
-  std::string deep(PATH_SIZE - 5, 'd');
-  deep[0] = '/';
-  deep.back() = '/';
-  std::strcpy(current_dir, deep.c_str());
-  current_dir_identity = DirIdentity{};  // set by hand: nothing to check it against
-  int bells = vp->bells;
-  bind(EXEC_ZENLO, "rm");
-  point_at(sub);
-  EXEC_ZENLO();
-  EXPECT_EQ(vp->bells, bells + 1);
-  EXPECT_EQ(current_dir, deep);
 }

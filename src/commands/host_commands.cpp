@@ -20,6 +20,10 @@ CommandEnd run_host_command(char* text, const CommandPieces& pieces, const char*
     if (!screen_dirty) paint_header();
     return COMMAND_DONE;
   }
+  if (!working_dir_named()) {
+    platform().bell();
+    return COMMAND_DONE;
+  }
   begin_plain_output();
   if (*text == '\0') {
     // The host subset never goes to the resident shell: it is the user's own

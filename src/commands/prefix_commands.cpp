@@ -190,13 +190,11 @@ void EXEC_ZENLO() {
   }
   if (!working_dir_confirmed()) return;
   // The real name, not the listed form: SUBDIR enters SUBDIR, not "SUBDIR.".
-  std::string path = std::string(current_dir) + entry.name + "/";
-  if (path.size() >= static_cast<size_t>(PATH_SIZE)) {
-    platform().bell();
-    return;
-  }
-  // The path is one found on disk, not a typed file specification: a backslash
-  // or a colon in a name is part of it.
+  // It is taken from the directory the process holds, not by a path that a
+  // rename of an ancestor may have sent elsewhere.
+  const std::string path = std::string(entry.name) + "/";
+  // The name is one found on disk, not a typed file specification: a backslash
+  // or a colon in it is part of it.
   enter_directory(path.c_str());
   REFRESH();
 }

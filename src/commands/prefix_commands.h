@@ -11,7 +11,8 @@ void process_prefix_commands();
 
 // Key functions. Both put the argument text of current_key's binding on the
 // line under the cursor (cut at the line's 80 characters) and run EXECUTE;
-// EXEC_ZENLO on a directory enters it instead (a path too long for
-// current_dir rings the bell).
+// EXEC_ZENLO on a directory enters it instead, by its name in the directory
+// the process is in (one whose path is too long to know is not entered:
+// the bell).
 void EXEC();
 void EXEC_ZENLO();

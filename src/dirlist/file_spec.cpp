@@ -56,10 +56,6 @@ bool read_entry_data(DIR* dir, const char* name, FileEntry* entry) {
   return true;
 }
 
-DIR* open_current_dir() {
-  return file_system().open_directory(current_dir[0] != '\0' ? current_dir : ".");
-}
-
 }  // namespace
 
 void listed_name(const FileEntry& entry, char* out, size_t out_size) {
@@ -163,10 +159,8 @@ namespace {
 void list_parent_only() {
   struct stat self;
   struct stat parent;
-  const std::string dir = current_dir[0] != '\0' ? current_dir : "./";
   FileSystem& files = file_system();
-  if (!files.path_data(dir.c_str(), &self) || !files.path_data((dir + "..").c_str(), &parent))
-    return;
+  if (!files.path_data(".", &self) || !files.path_data("..", &parent)) return;
   if (self.st_dev == parent.st_dev && self.st_ino == parent.st_ino) return;
   FileEntry entry{};
   entry.attribute = ATTR_DIRECTORY;
@@ -185,7 +179,9 @@ void scan_directory() {
   file_count = 0;
   total_size = 0;
   FileSystem& files = file_system();
-  DIR* dir = open_current_dir();
+  // The directory the process holds, which commands run in: its path may
+  // lead elsewhere by now.
+  DIR* dir = files.open_current_directory();
   if (dir == nullptr) {
     platform().bell();
     list_parent_only();
@@ -251,7 +247,7 @@ void refresh_entry(int index) {
   FileEntry& entry = file_table[index];
   if (entry.size != VANISHED_SIZE) total_size -= entry.size;
 
-  DIR* dir = open_current_dir();
+  DIR* dir = file_system().open_current_directory();
   FileEntry fresh = entry;
   const bool found = dir != nullptr && read_entry_data(dir, entry.name, &fresh) &&
                      !(fresh.attribute & unlisted_bits());

@@ -26,12 +26,13 @@ bool file_spec_fits(const std::string& spec);
 // is part of a name. The pattern stays; otherwise like set_file_spec.
 void enter_directory(const char* path);
 
-// Fills file_table with the entries of current_dir that file_pattern selects
+// Fills file_table with the entries of the directory the process is in (the
+// one commands run in, which current_dir names) that file_pattern selects
 // and every subdirectory; sets file_count, total_size, status_file_count.
 void scan_directory();
 
-// Re-reads entry index by its exact name; a vanished entry gets
-// VANISHED_SIZE. Adjusts total_size.
+// Re-reads entry index by its exact name in the directory the process is
+// in; a vanished entry gets VANISHED_SIZE. Adjusts total_size.
 void refresh_entry(int index);
 
 // The listed form of an entry's name: the name with a dot appended when it

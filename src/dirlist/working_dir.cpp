@@ -43,12 +43,16 @@ bool identity_of(const char* path, DirIdentity* id) {
 }  // namespace
 
 bool read_working_dir() {
-  const std::string path = real_dir_path();
   DirIdentity id;
-  if (path.empty() || !identity_of(".", &id)) return false;
+  if (!identity_of(".", &id)) return false;
+  // A directory moved where no path the system can report leads to it is
+  // still the one listed; current_dir is then empty rather than a path
+  // that names another directory by now, and no shell command runs until
+  // a CD leaves it.
+  const std::string path = real_dir_path();
   copy_text(current_dir, path.c_str(), sizeof current_dir);
   current_dir_identity = id;
-  return true;
+  return !path.empty();
 }
 
 int change_working_dir(const char* path) {
@@ -58,8 +62,8 @@ int change_working_dir(const char* path) {
   int result = files.change_directory(path);
   if (result == 0 && !read_working_dir()) {
     result = ENAMETOOLONG;
-    // Should even the way back fail, current_dir no longer names the
-    // process's directory, and the check refuses every command.
+    // Should even the way back fail, the new directory stays, shown as
+    // having no path, and no shell command runs in it.
     if (old_dir >= 0) {
       const int back = files.return_to_directory(old_dir);
       if (back != 0) result = back;
@@ -78,6 +82,8 @@ bool working_dir_shown() {
   DirIdentity real;
   DirIdentity named;
   if (!identity_of(".", &real) || !same_dir(real, current_dir_identity)) return false;
+  // The header says the directory has no path, and that is so.
+  if (current_dir[0] == '\0') return true;
   if (identity_of(current_dir, &named)) return same_dir(named, current_dir_identity);
   // current_dir names nothing: it still stands for the directory when it is
   // the system's own name for it (a removed directory, a parent that cannot
@@ -91,6 +97,8 @@ bool confirm_working_dir() {
   read_working_dir();
   return false;
 }
+
+bool working_dir_named() { return current_dir[0] != '\0' || current_dir_identity.inode == 0; }
 
 std::string working_dir_path() {
   if (!working_dir_shown() && !read_working_dir()) return "";

@@ -14,8 +14,8 @@ FileSystem& file_system() { return *current_files; }
 
 void set_file_system(FileSystem* files) { current_files = files != nullptr ? files : &posix_side; }
 
-DIR* FileSystem::open_directory(const char* path) {
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+DIR* FileSystem::open_current_directory() {
+  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {

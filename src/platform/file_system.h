@@ -15,7 +15,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // --- The directory search.
-  virtual DIR* open_directory(const char* path);  // nullptr with errno set
+  // The search of the directory the process is in, opened as the process
+  // holds it, not by a path that may lead elsewhere by now; nullptr with
+  // errno set.
+  virtual DIR* open_current_directory();
   // The next name of the search, or nullptr at its end; *error is then the
   // errno of a read that failed, or 0. *type is the kind of entry the search
   // reports (a DT_ value of dirent.h), DT_UNKNOWN where it tells none.
@@ -24,8 +27,9 @@ class FileSystem {
   // The data of name in the searched directory, following a symbolic link
   // when follow; false (errno set) when it cannot be read.
   virtual bool entry_data(DIR* dir, const char* name, bool follow, struct stat* info);
-  virtual bool path_data(const char* path, struct stat* info);  // following links
-  virtual bool is_directory(const char* path);                  // following links
+  // Following links; a relative path starts at the process's directory.
+  virtual bool path_data(const char* path, struct stat* info);
+  virtual bool is_directory(const char* path);  // following links
 
   // --- The current directory and the change of it.
   // getcwd into path of size bytes; false when it cannot be told.

@@ -1,6 +1,7 @@
 #include "platform/virtual_file_system.h"
 
 #include <cerrno>
+#include <utility>
 
 bool VirtualFileSystem::entry_data(DIR* dir, const char* name, bool follow, struct stat* info) {
   looked_at.insert(name);
@@ -9,4 +10,24 @@ bool VirtualFileSystem::entry_data(DIR* dir, const char* name, bool follow, stru
     return false;
   }
   return FileSystem::entry_data(dir, name, follow, info);
+}
+
+namespace {
+void run_once(std::function<void()>* act) {
+  if (!*act) return;
+  const std::function<void()> now = std::move(*act);
+  *act = nullptr;
+  now();
+}
+}  // namespace
+
+bool VirtualFileSystem::current_directory(char* path, size_t size) {
+  const bool known = FileSystem::current_directory(path, size);
+  run_once(&after_path_read);
+  return known;
+}
+
+int VirtualFileSystem::change_directory(const char* path) {
+  run_once(&before_change);
+  return FileSystem::change_directory(path);
 }

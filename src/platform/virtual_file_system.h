@@ -2,6 +2,7 @@
 // real file system, except the faults a test asks for.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -10,10 +11,17 @@
 class VirtualFileSystem : public FileSystem {
  public:
   bool entry_data(DIR* dir, const char* name, bool follow, struct stat* info) override;
+  bool current_directory(char* path, size_t size) override;
+  int change_directory(const char* path) override;
 
   // Names whose data cannot be read (ENOENT), as if each had vanished
   // between the directory search's listing of it and the look at it.
   std::set<std::string> vanishing;
   // Every name whose data was asked for.
   std::set<std::string> looked_at;
+  // Run once, right after the next read of the current directory's path:
+  // what someone else does to the directories just then (a rename, a swap).
+  std::function<void()> after_path_read;
+  // Run once, right before the next change of directory.
+  std::function<void()> before_change;
 };

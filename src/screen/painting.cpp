@@ -28,6 +28,9 @@ constexpr int TITLE_WIDTH = 22;
 constexpr int WORKING_COL = 33;
 constexpr int STATUS_COL = 15;
 const char LEFT_OUT_MARK[] = "...";
+// Where the path stands when the listed directory has none the system can
+// tell: the list is still of that directory.
+const char NO_PATH_TEXT[] = "(directory without a path)/";
 
 // The layout's 80 columns, or the terminal's when it is wider.
 int layout_width() { return screen_cols > LAYOUT_WIDTH ? screen_cols : LAYOUT_WIDTH; }
@@ -89,7 +92,9 @@ void show_working() {
 }
 
 std::string header_path_text(int cells) {
-  const std::string path = std::string(current_dir) + file_pattern;
+  // A directory that was moved where no path reaches it has none to show.
+  const bool no_path = current_dir[0] == '\0' && current_dir_identity.inode != 0;
+  const std::string path = (no_path ? NO_PATH_TEXT : current_dir) + std::string(file_pattern);
   std::string text = "Path = ";
   const int room = cells - text_cells(text.c_str());
   if (text_cells(path.c_str()) <= room) {
