@@ -1194,6 +1194,76 @@ TEST(EndToEnd, CtrlCDuringAHostCommandGoesToTheCommand) {
   EXPECT_TRUE(term.running());
 }
 
+// Ctrl-C during a batch of prefix commands: the command it ends is the last
+// one, INT2E OFF and ON. The lines that ran keep their run mark, the others
+// their commands. A command that takes the interrupt itself (its shell's
+// trap) and exits 0 lets the batch go on.
+TEST(EndToEnd, CtrlCStopsTheBatchOfPrefixCommands) {
+  TempDir dir;
+  for (const char* name : {"a", "b", "c"}) dir.make_file(name);
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  // Sorted: "..", a, b, c on rows 3 to 6.
+  term.send_key("F5");
+  ASSERT_TRUE(term.wait_for_text("c", 6));
+  // Ctrl-C in the list is the repaint request: it puts the cursor on the
+  // command line.
+  auto to_command_line = [&] {
+    term.send("\x03");
+    EXPECT_TRUE(term.wait_for([&] { return term.cursor_row() == 24 && term.cursor_col() == 7; },
+                              "the cursor on the command line"));
+  };
+  // Runs what the lines hold, presses Ctrl-C once sleep runs, and ends the
+  // pause.
+  auto run_and_interrupt = [&] {
+    term.send("\r");
+    EXPECT_TRUE(wait_for_descendant(term, "sleep"));
+    term.send("\x03");
+    EXPECT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    term.send("x");
+    EXPECT_TRUE(term.wait_for_text("Total Size", 25));
+  };
+  // Types the commands on rows 4, 5 and 6.
+  auto type_batch = [&](const std::vector<std::string>& commands) {
+    to_command_line();
+    term.send_key("TAB");
+    for (const std::string& command : commands) {
+      term.send_key("TAB");
+      term.send(command);
+    }
+  };
+  const std::string command = "sleep 600; touch /N.ran";
+  for (bool resident : {false, true}) {
+    SCOPED_TRACE(resident ? "INT2E ON" : "INT2E OFF");
+    if (resident) {
+      to_command_line();
+      term.send("int2e on\r");
+      ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+    }
+    type_batch({command, command, command});
+    run_and_interrupt();
+    EXPECT_EQ(scan_order(dir.path()).size(), 3u) << term.screen_dump();
+    EXPECT_EQ(term.row_text(4).substr(0, 1), "*") << term.screen_dump();
+    EXPECT_EQ(term.row_text(5).substr(0, command.size()), command);
+    EXPECT_EQ(term.row_text(6).substr(0, command.size()), command);
+    // The lines that did not run run with the next ENTER.
+    run_and_interrupt();
+    EXPECT_EQ(term.row_text(5).substr(0, 1), "*") << term.screen_dump();
+    EXPECT_EQ(term.row_text(6).substr(0, command.size()), command);
+    run_and_interrupt();
+    EXPECT_EQ(term.row_text(6).substr(0, 1), "*") << term.screen_dump();
+    EXPECT_EQ(scan_order(dir.path()).size(), 3u) << term.screen_dump();
+  }
+  to_command_line();
+  term.send("int2e off\r");
+  ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+  type_batch({"trap 'exit 0' INT; sleep 600; : /", "touch /N.ran", "touch /N.ran"});
+  run_and_interrupt();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("b..ran"))) << term.screen_dump();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("c..ran")));
+  EXPECT_TRUE(term.running());
+}
+
 // The resident shell on a real terminal: Ctrl-C stops the whole command line
 // and the shell keeps its variables; a command that redefines what the shell
 // reports with cannot hold Zenlo; every command runs in the listed directory.

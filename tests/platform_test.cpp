@@ -119,6 +119,7 @@ struct ResidentCase {
   std::vector<std::string> before;  // run first, output ignored
   std::string last;
   std::string expected;  // what the last command wrote
+  ResidentOutcome outcome = RESIDENT_ANSWERED;
 };
 
 void PrintTo(const ResidentCase& c, std::ostream* os) { *os << c.what; }
@@ -131,7 +132,7 @@ TEST_P(ResidentShellTest, KeepsStateAndRecovers) {
   ASSERT_EQ(chdir("/tmp"), 0);
   for (const std::string& command : c.before) vp->run_resident_command(command.c_str());
   vp->plain.clear();
-  EXPECT_EQ(vp->run_resident_command(c.last.c_str()), RESIDENT_ANSWERED);
+  EXPECT_EQ(vp->run_resident_command(c.last.c_str()), c.outcome);
   EXPECT_EQ(vp->plain, c.expected);
   EXPECT_EQ(vp->commands_run.size(), c.before.size() + 1);
   EXPECT_EQ(vp->commands_run.back(), c.last);
@@ -170,7 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl-C reaches the shell as well as its command: the command line
         // ends, the shell stays.
         ResidentCase{"a break keeps the shell", {"X=1", "kill -INT $$; X=2"}, "echo $X", "1\n"},
-        ResidentCase{"a break ends the command line", {}, "kill -INT $$; echo after", "\n"}),
+        ResidentCase{"a break ends the command line",
+                     {},
+                     "kill -INT $$; echo after",
+                     "\n",
+                     RESIDENT_INTERRUPTED},
+        // Only how the command line ended counts: a command that takes its
+        // interrupt and exits 0 is no interrupt, and a status of 130 is one.
+        ResidentCase{"an interrupt the command takes",
+                     {},
+                     "sh -c 'trap \"exit 0\" INT; kill -INT $$; echo not' && echo after",
+                     "after\n"},
+        ResidentCase{"a break before", {"kill -INT $$"}, "echo after", "after\n"},
+        ResidentCase{"a status of 130", {}, "echo x; (exit 130)", "x\n", RESIDENT_INTERRUPTED}),
     [](const ::testing::TestParamInfo<ResidentCase>& param_info) {
       std::string name;
       for (const char* p = param_info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
@@ -236,7 +249,7 @@ TEST(ResidentShell, EndsWithoutARemarkWhateverItsOptions) {
 }
 
 // Ctrl-C on the terminal: the whole command line stops, the shell keeps its
-// state and reports back.
+// state and reports the command as interrupted.
 TEST(ResidentShell, BreakStopsTheWholeCommandLine) {
   TempDir dir;
   ResidentShell shell(true);
@@ -256,7 +269,10 @@ TEST(ResidentShell, BreakStopsTheWholeCommandLine) {
     kill(getpid(), SIGINT);
   });
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(shell.run("sleep 30; touch RAN", dir.path(), &output), RESIDENT_ANSWERED);
+  // The name goes as a reserved variable, unset before the report: the
+  // status reported is still the command line's.
+  EXPECT_EQ(shell.run("sleep 30; touch \"$ZNL_1\"", dir.path(), &output, {"RAN"}),
+            RESIDENT_INTERRUPTED);
   terminal.join();
   sigaction(SIGINT, &saved, nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));

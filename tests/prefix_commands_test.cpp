@@ -540,6 +540,56 @@ TEST_F(PrefixTest, ThreeLinesInOneExecute) {
   EXPECT_THROW(vp->read_byte(-1), NoMoreInput);
 }
 
+// Ctrl-C stops the batch: a command it ended, or one that reached Zenlo
+// between two commands. A command that takes the interrupt itself and
+// exits 0 is no stop. The lines that ran have their run mark; the others
+// keep their commands.
+TEST_F(PrefixTest, AnInterruptStopsTheBatch) {
+  struct {
+    const char* what;
+    std::string first;  // the command of line a
+    size_t break_after_command;
+    int lines_run;
+  } cases[] = {
+      {"killed by SIGINT", "kill -INT $$; touch /N.ran", 0, 1},
+      {"SIGINT taken by the command",
+       "sh -c 'trap \"exit 0\" INT; kill -INT $$; exit 1' && touch /N.ran", 0, 3},
+      {"a break between commands", "touch /N.ran", 1, 1},
+  };
+  const std::string rest = "touch /N.ran";
+  for (int int2e : {0, 1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (int2e ? ", INT2E ON" : ", INT2E OFF"));
+      TempDir files;
+      for (const char* name : {"a", "b", "c"}) files.make_file(name);
+      list(files.path());
+      drop_parent();
+      int2e_on = int2e;
+      vp->forget_commands();
+      vp->break_after_command = c.break_after_command;
+      type_over(0, 1, c.first);
+      type_over(1, 1, rest);
+      type_over(2, 1, rest);
+      process_prefix_commands();
+      EXPECT_EQ(vp->commands_run.size(), static_cast<size_t>(c.lines_run));
+      // Line i is file_table[i]; its mark is "<name>..ran" (/N ends in a dot).
+      const bool first_went_on = c.lines_run > 1 || c.break_after_command > 0;
+      for (int i = 0; i < 3; ++i) {
+        const bool ran_line = i < c.lines_run;
+        const std::string mark = files.file(std::string(file_table[i].name) + "..ran");
+        EXPECT_EQ(std::filesystem::exists(mark), ran_line && (i > 0 || first_went_on)) << i;
+        if (ran_line) {
+          EXPECT_EQ(line_table[i][0], '*') << i;
+        } else {
+          EXPECT_EQ(shown(i).substr(0, rest.size()), rest) << i;
+        }
+      }
+      // The break that stopped the batch is taken; none is left over.
+      EXPECT_FALSE(vp->take_break_request());
+    }
+  }
+}
+
 TEST_F(PrefixTest, OnlyTheShownLinesUnlessGlobal) {
   use_screen(8);  // file rows 3 to 6
   init_defaults();

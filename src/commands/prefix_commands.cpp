@@ -92,28 +92,30 @@ void typed_command(int index, char* command_text) {
   trim_blanks(command_text);
 }
 
-void run_line(int index) {
+// Runs the prefix command of line index. Returns true when an interrupt
+// ended its command: the rest of the batch does not run.
+bool run_line(int index) {
   char* line = line_table[index];
-  if (cmd_field_blank(line)) return;
+  if (cmd_field_blank(line)) return false;
 
   const FileEntry& entry = file_table[index];
   char command_text[PREFIX_SIZE];
   typed_command(index, command_text);
   // The run mark is Zenlo's, not typed: a line that holds it and nothing
   // typed stays as it is.
-  if (command_text[0] == '\0' && line[0] == '*' && !line_typed[index][0]) return;
+  if (command_text[0] == '\0' && line[0] == '*' && !line_typed[index][0]) return false;
   if (command_text[0] == '\0' || is_parent(entry) || is_vanished(entry)) {
     rebuild_line(index);
     area_dirty = 1;
-    return;
+    return false;
   }
 
-  if (std::strcmp(command_text, "*") == 0) return;
+  if (std::strcmp(command_text, "*") == 0) return false;
   if (std::strcmp(command_text, "?") == 0) {
     rebuild_line(index);
     put_user_text(index, last_prefix);
     area_dirty = 1;
-    return;
+    return false;
   }
   if (std::strcmp(command_text, "=") == 0) {
     // With nothing to repeat nothing runs: not the file itself, as the
@@ -121,7 +123,7 @@ void run_line(int index) {
     if (last_prefix[0] == '\0') {
       rebuild_line(index);
       area_dirty = 1;
-      return;
+      return false;
     }
     copy_text(command_text, last_prefix, sizeof command_text);
   }
@@ -130,14 +132,17 @@ void run_line(int index) {
   PrefixExpansion expanded = expand_prefix_command(command_text, index);
   if (!expanded.refusal.empty()) {
     show_error(expanded.refusal.c_str());
-    return;
+    return false;
   }
-  run_host_command(expanded.text.data(), expanded.pieces, expanded.shown.c_str());
+  const CommandEnd end =
+      run_host_command(expanded.text.data(), expanded.pieces, expanded.shown.c_str());
 
+  // The line ran, interrupted or not: it gets its run mark.
   refresh_entry(index);
   rebuild_line(index);
   area_dirty = 1;
   line[0] = '*';
+  return end == COMMAND_INTERRUPTED;
 }
 
 }  // namespace
@@ -151,8 +156,13 @@ void process_prefix_commands() {
   }
   // A line no one has read since the last rebuild was never shown, so
   // nothing can have been typed on it.
-  for (int index = first; index <= last; ++index)
-    if (line_table.built(index)) run_line(index);
+  for (int index = first; index <= last; ++index) {
+    if (!line_table.built(index)) continue;
+    // Ctrl-C stops the batch, whether it ended a command or reached Zenlo
+    // between two; the lines after keep their commands.
+    if (platform().take_break_request()) return;
+    if (run_line(index)) return;
+  }
 }
 
 namespace {

@@ -7,6 +7,9 @@
 // line_typed), never what Zenlo wrote there. Lines with nothing typed, the
 // ".." line and vanished entries are rebuilt and run nothing; "*" is passed
 // over, "=" repeats last_prefix, "?" puts it back on the line as typed text.
+// Ctrl-C stops the batch: once a command ends by an interrupt, or a break
+// request reaches Zenlo between two lines, no further line runs, and those
+// lines keep what was typed on them.
 void process_prefix_commands();
 
 // Key functions. Both put the argument text of current_key's binding on the

@@ -240,7 +240,9 @@ bool ResidentShell::read_reports(const std::string& token) {
     if (n < 0 && errno == EINTR) continue;
     break;
   }
-  return reports_.find(token) != std::string::npos;
+  // Whole once the status after the token has its closing quote.
+  size_t at = reports_.find(token);
+  return at != std::string::npos && reports_.find('\'', at) != std::string::npos;
 }
 
 size_t ResidentShell::unread_input() const {
@@ -282,7 +284,9 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
   // can replace. A command that cannot go to its directory does not run.
   // The pieces are single-quoted in text Zenlo writes itself, the one place
   // where their bytes meet the shell's grammar, and it is the plainest.
-  const std::string token = "zenlo " + std::to_string(++serial_) + "'";
+  // The report carries the status of the command line ($? before anything
+  // else of the report runs): 130 is how the shell ends a line at a Ctrl-C.
+  const std::string token = "zenlo " + std::to_string(++serial_) + " ";
   std::string assignments;
   std::string names;
   for (size_t k = 0; k < pieces.size(); ++k) {
@@ -292,13 +296,20 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
   const std::string command = (pieces.empty() ? "" : "\\export" + assignments + "; ") +
                               "\\unset -f cd command; \\command cd -P -- " +
                               single_quoted(directory) + " && \\eval " + single_quoted(text) + "\n";
-  const std::string report = (pieces.empty() ? "" : "\\unset" + names + "; ") +
-                             "\\trap ': " + token + " SYS; \\trap >| " +
+  const std::string report = "\\trap \": " + token + "$?\" SYS; " +
+                             (pieces.empty() ? "" : "\\unset" + names + "; ") + "\\trap >| " +
                              single_quoted(dir_ + "/done") + "\n";
   reports_.clear();
   read_reports(token);
   reports_.clear();
 
+  // The trap listing shows the action as ': zenlo <serial> <status>', in
+  // single quotes.
+  auto answered = [&] {
+    size_t at = reports_.find(token) + token.size();
+    size_t end = reports_.find('\'', at);
+    return reports_.compare(at, end - at, "130") == 0 ? RESIDENT_INTERRUPTED : RESIDENT_ANSWERED;
+  };
   auto ended = [&](bool kill_it) {
     drain_output(output, 0);
     end_shell(kill_it);
@@ -333,7 +344,7 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
     drain_output(output, 0);
     if (read_reports(token)) {
       drain_output(output, 0);
-      return RESIDENT_ANSWERED;
+      return answered();
     }
     if (has_exited(pid_)) {
       pid_ = -1;
@@ -347,7 +358,7 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
     bool idle = unread_input() == 0 && waiting_for_input();
     if (idle && read_reports(token)) {
       drain_output(output, 0);
-      return RESIDENT_ANSWERED;
+      return answered();
     }
     bool reask =
         breaks_asked < seen_breaks && (idle || now_ms() - break_seen_at >= REASK_AFTER_BREAK_MS);

@@ -35,8 +35,9 @@ class ResidentShell {
   // ZNL_2, ... for the command and unset after it, and returns once the
   // shell has reported the end of the command, has ended, or has stopped
   // answering (it is then ended). Starts a shell first when none is
-  // running. With capture, what the command wrote is appended to *output
-  // (when not null).
+  // running. A command line that ended with status 130, as the shell ends
+  // one at a Ctrl-C, is RESIDENT_INTERRUPTED. With capture, what the command
+  // wrote is appended to *output (when not null).
   ResidentOutcome run(const std::string& text, const std::string& directory,
                       std::string* output = nullptr, const CommandPieces& pieces = {});
 

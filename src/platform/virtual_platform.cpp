@@ -197,20 +197,26 @@ bool VirtualPlatform::take_resize() {
   return true;
 }
 
+void VirtualPlatform::command_ended() {
+  if (commands_run.size() == break_after_command) break_pending_ = true;
+}
+
 CommandEnd VirtualPlatform::run_command(const char* text, const CommandPieces& pieces) {
   commands_run.emplace_back(text);
   commands_pieces.push_back(pieces);
   commands_resident.push_back(false);
-  if (!run_host_commands) return COMMAND_DONE;
-  CommandEnvironment environment(pieces);
   int status = 0;
-  if (*text == '\0') {
-    const char* argv[] = {user_shell(), nullptr};
-    plain += run_captured(argv, environment.envp(), &status);
-  } else {
-    const char* argv[] = {"/bin/sh", "-c", "--", text, nullptr};
-    plain += run_captured(argv, environment.envp(), &status);
+  if (run_host_commands) {
+    CommandEnvironment environment(pieces);
+    if (*text == '\0') {
+      const char* argv[] = {user_shell(), nullptr};
+      plain += run_captured(argv, environment.envp(), &status);
+    } else {
+      const char* argv[] = {"/bin/sh", "-c", "--", text, nullptr};
+      plain += run_captured(argv, environment.envp(), &status);
+    }
   }
+  command_ended();
   return command_end_of(status);
 }
 
@@ -219,9 +225,13 @@ ResidentOutcome VirtualPlatform::run_resident_command(const char* text,
   commands_run.emplace_back(text);
   commands_pieces.push_back(pieces);
   commands_resident.push_back(true);
-  if (!run_host_commands) return RESIDENT_ANSWERED;
-  if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
-  return resident_->run(text, own_directory_link(), &plain, pieces);
+  ResidentOutcome outcome = RESIDENT_ANSWERED;
+  if (run_host_commands) {
+    if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
+    outcome = resident_->run(text, own_directory_link(), &plain, pieces);
+  }
+  command_ended();
+  return outcome;
 }
 
 void VirtualPlatform::type_bytes(const std::string& bytes) {

@@ -79,6 +79,9 @@ class VirtualPlatform : public Platform {
   }
   std::vector<bool> commands_resident;  // whether each went to the resident shell
   bool run_host_commands = true;        // false: host commands are recorded, never run
+  // n > 0: a SIGINT reaches Zenlo as the nth host command (counted in
+  // commands_run) has ended, as a Ctrl-C between two commands does.
+  size_t break_after_command = 0;
 
  private:
   // A cell holds the character drawn in it ("" in the second cell of a
@@ -97,6 +100,7 @@ class VirtualPlatform : public Platform {
   void put_character(const char* p, int bytes, int cells);
   void store(int col, const std::string& text, int cells);
   void leave_plain();
+  void command_ended();
 
   int rows_;
   int cols_;
