@@ -169,22 +169,8 @@ TEST(EndToEnd, ADirectoryArgumentListsThatDirectory) {
   EXPECT_EQ(term.wait_exit(), 0);
 }
 
-// A wider terminal gives the long name and the header the room they lack.
-TEST(EndToEnd, AWideTerminalShowsASixtyCharacterNameWhole) {
-  TempDir dir;
-  const std::string name = std::string(50, 'w') + "_tail.text";
-  dir.make_file(name, 1);
-  PtyOptions options = in_dir(dir, 30);
-  options.cols = 132;
-  PtyTerminal term(options);
-  ASSERT_TRUE(wait_for_list(term));
-  const int row = row_with(term, "_tail");
-  ASSERT_GE(row, 3) << term.screen_dump();
-  EXPECT_EQ(term.row_text(row).substr(59, 61), name + " ") << term.screen_dump();
-  EXPECT_EQ(term.row_text(1).substr(110, 10), " ZENLO 2.0");
-  term.send(key_bytes("F3"));
-  EXPECT_EQ(term.wait_exit(), 0);
-}
+// A wider terminal's long name and header: a case of
+// tests/data/screen_cases.txt.
 
 // In a UTF-8 locale names stand as characters, each in the cells it takes.
 TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
@@ -213,14 +199,7 @@ TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
     for (size_t k = 0; k < c.long_cells.size(); ++k)
       EXPECT_EQ(term.cell_text(60 + static_cast<int>(k), row), on_terminal(c.long_cells)[k]);
   }
-  // Typed, a character of several bytes is one character, a wide one two
-  // columns wide.
-  term.send("\xC3\xA9\xE6\x97\xA5x");
-  ASSERT_TRUE(term.wait_for([&] { return term.cell_text(10, 24) == "x"; }, "the typed text"))
-      << term.screen_dump();
-  EXPECT_EQ(term.cell_text(7, 24), "\xC3\xA9");
-  EXPECT_EQ(term.cell_text(8, 24), "\xE6\x97\xA5");
-  EXPECT_EQ(term.cursor_col(), 11);
+  // Characters of several bytes typed: a case of tests/data/screen_cases.txt.
   term.send(key_bytes("F3"));
   EXPECT_EQ(term.wait_exit(), 0);
 }

@@ -1,0 +1,48 @@
+// The cases of tests/data/screen_cases.txt, each on the virtual screen and
+// on the real program on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "support/screen_case.h"
+#include "support/zenlo_fixture.h"
+
+namespace {
+
+class ScreenCaseTest : public ZenloTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenCaseTest, OnTheVirtualScreen) {
+  const ScreenCase& c = GetParam();
+  if (c.only == "pty") GTEST_SKIP() << c.why;
+  run_case(c);
+}
+
+TEST_P(ScreenCaseTest, OnThePseudoTerminal) {
+  const ScreenCase& c = GetParam();
+  if (c.only == "virtual") GTEST_SKIP() << c.why;
+  run_case_on_pty(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenCaseTest, ::testing::ValuesIn(screen_cases()),
+                         [](const ::testing::TestParamInfo<ScreenCase>& param) {
+                           std::string name;
+                           bool up = true;
+                           for (char ch : param.param.label) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) {
+                               name += up ? static_cast<char>(std::toupper(ch)) : ch;
+                               up = false;
+                             } else {
+                               up = true;
+                             }
+                           }
+                           return name;
+                         });
+
+TEST(ScreenCases, TheCaseFileReadsWhole) {
+  EXPECT_TRUE(screen_case_errors().empty()) << ::testing::PrintToString(screen_case_errors());
+  EXPECT_FALSE(screen_cases().empty());
+}
+
+}  // namespace
