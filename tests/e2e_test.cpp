@@ -21,6 +21,7 @@
 #include "startup.h"
 #include "support/pty_terminal.h"
 #include "support/utf8_names.h"
+#include "support/vterm_cells.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST(EndToEnd, OptionsAndRefusals) {
     options.env = {{"TERM", c.term_type}};
     PtyTerminal term(options);
     EXPECT_EQ(term.wait_exit(), c.status);
-    EXPECT_NE(term.output().find(c.shown), std::string::npos) << term.output();
+    EXPECT_TRUE(shows_text(term, c.shown)) << term.screen_dump();
     // Nothing of the profile ran.
     EXPECT_FALSE(std::filesystem::exists(dir.file("profile-ran")));
   }
@@ -440,7 +441,7 @@ TEST(EndToEnd, QuitLeavesTheBannerOnACleanScreen) {
     if (row == term.cursor_row()) continue;  // the shell's prompt would come here
     EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << "row " << row;
   }
-  EXPECT_NE(term.output().find(std::string(BANNER_TEXT) + "\r\n"), std::string::npos);
+  EXPECT_TRUE(shows_text(term, std::string(BANNER_TEXT) + "\r\n")) << term.screen_dump();
   EXPECT_EQ(term.cursor_row(), 2);
 }
 
@@ -481,8 +482,9 @@ TEST(EndToEnd, ThePauseEndsOnAWholePasteOrCtrlC) {
     ASSERT_TRUE(wait_for_list(term));
     term.send("echo one\r");
     ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
-    size_t prompt = term.output().find("--- Press any key");
-    // The pause reads with bracketed paste on.
+    // The pause reads with bracketed paste on, set after its prompt stands.
+    const size_t prompt = term.first_shown(
+        [](const ScreenReader& screen) { return shows_text(screen, "--- Press any key"); });
     ASSERT_TRUE(term.wait_for(
         [&] { return term.output().find("\x1b[?2004h", prompt) != std::string::npos; },
         "paste mode at the pause"));
@@ -690,9 +692,8 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
   {
     auto term = start({"--allow"});
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("zenlo: allowed " + real_path(dir.path()) + "/PROFILE.ZNL"),
-              std::string::npos)
-        << term->output();
+    EXPECT_TRUE(shows_text(*term, "zenlo: allowed " + real_path(dir.path()) + "/PROFILE.ZNL"))
+        << term->screen_dump();
   }
   {
     auto term = start({});
@@ -712,11 +713,10 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
     write_file(dir.file("PROFILE.ZNL"), profile);
     auto term = start({"--deny"});
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("zenlo: denied "), std::string::npos) << term->output();
+    EXPECT_TRUE(shows_text(*term, "zenlo: denied ")) << term->screen_dump();
     term = start({"--deny"});
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("/PROFILE.ZNL was not allowed"), std::string::npos)
-        << term->output();
+    EXPECT_TRUE(shows_text(*term, "/PROFILE.ZNL was not allowed")) << term->screen_dump();
     std::filesystem::remove(dir.file("first-marker"));
     term = start({});
     ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));
@@ -915,15 +915,19 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
       // One line says why, after the terminal is given back.
       std::string name = sigabbrev_np(c.sig) != nullptr ? std::string("SIG") + sigabbrev_np(c.sig)
                                                         : "signal " + std::to_string(c.sig);
-      size_t line = tail.find("zenlo: ended by " + name + " (");
-      EXPECT_NE(line, std::string::npos) << printable(tail);
-      EXPECT_GT(line, tail.find(PASTE_OFF)) << printable(tail);
+      const std::string says = "zenlo: ended by " + name + " (";
+      EXPECT_TRUE(shows_text(term, says)) << term.screen_dump();
+      const size_t line =
+          term.first_shown([&](const ScreenReader& screen) { return shows_text(screen, says); });
+      const size_t off = tail.find(PASTE_OFF);
+      EXPECT_TRUE(off != std::string::npos && line > before_exit + off) << printable(tail);
     }
     if (c.sig == 0) {
       // Attributes are reset after the banner, so the shell does not go on in green.
-      size_t banner = tail.find(BANNER_TEXT);
-      ASSERT_NE(banner, std::string::npos) << printable(tail);
-      EXPECT_NE(tail.find(SGR0, banner), std::string::npos) << printable(tail);
+      const size_t banner = term.first_shown(
+          [](const ScreenReader& screen) { return shows_text(screen, BANNER_TEXT); });
+      ASSERT_LE(banner, term.output().size()) << term.screen_dump();
+      EXPECT_NE(term.output().find(SGR0, banner), std::string::npos) << printable(tail);
     }
   }
 }
@@ -941,8 +945,8 @@ TEST(EndToEnd, AnUncaughtExceptionGivesTheTerminalBack) {
     EXPECT_NE(output.find(part, taken), std::string::npos)
         << printable(part) << " missing from " << printable(output);
   }
-  EXPECT_TRUE(has(output, "zenlo: ended by an uncaught exception: std::bad_alloc\r\n"))
-      << printable(output);
+  EXPECT_TRUE(shows_text(term, "zenlo: ended by an uncaught exception: std::bad_alloc\r\n"))
+      << term.screen_dump();
 }
 
 TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
@@ -972,7 +976,7 @@ TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
             if (off == std::string::npos) return false;
             size_t on = term.output().find(PASTE_ON, off);
             return on != std::string::npos &&
-                   term.output().find("Total Size", on) != std::string::npos;
+                   shows_text(*term.replay(on, std::string::npos), "Total Size");
           },
           "the terminal given back, taken again and repainted"));
     }
@@ -983,7 +987,7 @@ TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
     ASSERT_TRUE(term.wait_for(
         [&] {
           return !term.in_line_mode() &&
-                 term.output().find("Total Size", before) != std::string::npos;
+                 shows_text(*term.replay(before, std::string::npos), "Total Size");
         },
         "raw mode and a repaint"));
     EXPECT_TRUE(has(term.output().substr(before), PASTE_ON));

@@ -242,10 +242,27 @@ bool PtyTerminal::cursor_visible() const { return screen_->cursor_visible(); }
 
 int PtyTerminal::bells() const { return screen_->bells(); }
 
-std::unique_ptr<VtermScreen> PtyTerminal::screen_after(size_t bytes) const {
+std::unique_ptr<VtermScreen> PtyTerminal::replay(size_t from, size_t to) const {
   auto screen = std::make_unique<VtermScreen>(first_rows_, first_cols_);
-  screen->feed(output_.data(), std::min(bytes, output_.size()));
+  to = std::min(to, output_.size());
+  if (from < to) screen->feed(output_.data() + from, to - from);
   return screen;
+}
+
+size_t PtyTerminal::first_shown(const std::function<bool(const ScreenReader&)>& shown) const {
+  size_t low = 0;  // not shown after low bytes, unless low is 0
+  size_t high = output_.size() + 1;
+  if (!shown(*replay(0, output_.size()))) return high;
+  high = output_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (shown(*replay(0, middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return high;
 }
 
 void PtyTerminal::resize(int rows, int cols) {

@@ -85,10 +85,15 @@ class PtyTerminal : public ScreenReader {
   // Everything the program wrote, as raw bytes: for the terminal's modes
   // and the bytes themselves. Screen text is read from the screen.
   const std::string& output() const { return output_; }
-  // The screen as it stood when the program had written its first bytes
-  // bytes, for a test that needs the order of screen text and modes (at the
-  // size the terminal started with).
-  std::unique_ptr<VtermScreen> screen_after(size_t bytes) const;
+  // The output from byte from up to byte to, drawn on a blank terminal of
+  // the size it started with: from 0, the screen as it stood at that point;
+  // from a later byte, what was drawn since.
+  std::unique_ptr<VtermScreen> replay(size_t from, size_t to) const;
+  // How many bytes of output the program had written when the screen first
+  // showed what shown looks for (the output's size + 1 if it never did), on
+  // a terminal that kept its first size. Once shown it is taken to stay, up
+  // to the end of the output so far.
+  size_t first_shown(const std::function<bool(const ScreenReader&)>& shown) const;
 
   // Changes the terminal's size; the kernel sends SIGWINCH to the program.
   void resize(int rows, int cols);

@@ -15,20 +15,6 @@ namespace {
 // 21 December 1991, 9:05:30 UTC: dates that read the same in every run.
 constexpr long long CASE_FILE_TIME = 693306330;
 
-// The characters of UTF-8 text, one a cell.
-std::vector<std::string> cells_of(const std::string& text) {
-  std::vector<std::string> cells;
-  for (size_t i = 0; i < text.size();) {
-    size_t length = 1;
-    while (i + length < text.size() &&
-           (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
-      ++length;
-    cells.push_back(text.substr(i, length));
-    i += length;
-  }
-  return cells;
-}
-
 std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -150,7 +136,7 @@ CaseFile read_case_file(const std::string& path) {
       }
       ExpectedRow& row = c.screen.back();
       row.colors = line.substr(colon + 1);
-      const std::vector<std::string> cells = cells_of(row.text);
+      const std::vector<std::string> cells = text_cells(row.text);
       if (row.colors.size() > cells.size()) fail("more colours than cells");
       for (size_t i = 0; i < row.colors.size() && i < cells.size(); ++i) {
         const char letter = row.colors[i];
@@ -244,7 +230,7 @@ std::vector<std::string> screen_differences(const ScreenCase& c, const ScreenRea
     }
     const std::string label =
         "row " + std::to_string(row) + " from column " + std::to_string(expected.col);
-    const std::vector<std::string> cells = cells_of(expected.text);
+    const std::vector<std::string> cells = text_cells(expected.text);
     std::string shown;
     bool same = true;
     for (size_t i = 0; i < cells.size(); ++i) {

@@ -27,6 +27,59 @@ std::string ScreenReader::screen_dump() const {
   return dump;
 }
 
+std::vector<std::string> text_cells(const std::string& text) {
+  std::vector<std::string> cells;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    while (i + length < text.size() &&
+           (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+      ++length;
+    cells.push_back(text.substr(i, length));
+    i += length;
+  }
+  return cells;
+}
+
+bool shows_text(const ScreenReader& screen, const std::string& text) {
+  const int cols = screen.cols();
+  std::vector<std::string> cells;  // every cell, row after row
+  for (int row = 1; row <= screen.rows(); ++row)
+    for (int col = 1; col <= cols; ++col) cells.push_back(screen.cell_text(col, row));
+  std::vector<std::vector<std::string>> lines;
+  bool last_ended = false;
+  for (size_t from = 0;;) {
+    const size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) {
+      if (from < text.size()) lines.push_back(text_cells(text.substr(from)));
+      break;
+    }
+    lines.push_back(text_cells(text.substr(from, end - from)));
+    from = end + 2;
+    last_ended = from == text.size();
+  }
+  const size_t total = cells.size();
+  const size_t width = static_cast<size_t>(cols);
+  for (size_t start = 0; start < total; ++start) {
+    size_t at = start;
+    bool found = true;
+    for (size_t i = 0; i < lines.size() && found; ++i) {
+      const std::vector<std::string>& line = lines[i];
+      if (i > 0 && at % width != 0) found = false;
+      for (size_t k = 0; k < line.size() && found; ++k)
+        found = at + k < total && cells[at + k] == line[k];
+      if (!found) break;
+      at += line.size();
+      if (i + 1 == lines.size() && !last_ended) break;
+      // The line ends: blanks to the end of its row, the next at the next row.
+      if (at % width == 0 && !line.empty()) continue;
+      const size_t row_end = (at / width + 1) * width;
+      for (; at < row_end && found; ++at) found = at < total && cells[at] == " ";
+    }
+    if (found) return true;
+  }
+  return false;
+}
+
 int VirtualScreen::rows() const { return vp_.rows(); }
 
 int VirtualScreen::cols() const { return vp_.cols(); }

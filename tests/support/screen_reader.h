@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class VirtualPlatform;
 
@@ -27,6 +28,15 @@ class ScreenReader {
   std::string row_text(int row) const;  // the whole row, one cell_text a column
   std::string screen_dump() const;      // every row, for failure messages
 };
+
+// The characters of UTF-8 text, one a cell, as a screen holds them.
+std::vector<std::string> text_cells(const std::string& text);
+
+// Whether the screen shows text as a terminal puts it there: "\r\n" ends a
+// line (only blanks follow it on its row) and starts the next at the start
+// of the next row, and a line longer than a row goes on at the start of the
+// next one. The first line may stand anywhere.
+bool shows_text(const ScreenReader& screen, const std::string& text);
 
 // The virtual platform's grid, read as a terminal shows it.
 class VirtualScreen : public ScreenReader {
