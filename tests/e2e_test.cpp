@@ -28,9 +28,6 @@ namespace {
 
 // 21 December 1991, 9:05:30 UTC.
 constexpr long long README_TIME = 693306330;
-const std::string README_DATE_TIME = "21-Dec-1991    9:05.30   ";
-
-const std::string COLUMN_TITLES_TEXT = " Cmd      Name     Ext     Size      Date         Time";
 
 std::string real_path(const std::string& path) {
   char buffer[PATH_MAX];
@@ -237,51 +234,22 @@ TEST(EndToEnd, VersionIsTheBannerLineAlone) {
 
 // --- The first screen -------------------------------------------------------
 
-TEST(EndToEnd, FirstScreenCellByCell) {
+// The first screen's rows, colours and cursor: a case of
+// tests/data/screen_cases.txt. The header names the real directory, the
+// title after it.
+TEST(EndToEnd, FirstScreenNamesTheDirectoryAndShowsTheCursor) {
   TempDir dir;
   dir.make_file("README.TXT", 1234, README_TIME);
-  dir.make_dir("SUBDIR", README_TIME);
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
-
   std::string header = padded("Path = " + real_path(dir.path()) + "/*", 58);
   EXPECT_EQ(term.row_text(1).substr(0, 58), header);
   EXPECT_EQ(term.row_text(1).substr(58, 10), " ZENLO 2.0");
-  EXPECT_EQ(term.row_text(2), padded(COLUMN_TITLES_TEXT, 80));
-
-  int readme = row_with(term, "README");
-  int subdir = row_with(term, "SUBDIR");
-  ASSERT_GE(readme, 3) << term.screen_dump();
-  ASSERT_GE(subdir, 3) << term.screen_dump();
-  EXPECT_EQ(term.row_text(readme),
-            padded("          README   TXT     1234   " + README_DATE_TIME, 80));
-  EXPECT_EQ(term.row_text(subdir), padded("          SUBDIR       "
-                                          "  <DIR>    " +
-                                              README_DATE_TIME,
-                                          80));
-
-  EXPECT_EQ(term.row_text(24), padded("====>", 80));
-  EXPECT_EQ(term.row_text(25), padded("Overstrike    Line = 1       Files = 3       "
-                                      "Total Size = 1234 Bytes",
-                                      80));
-
-  // Colours of every written character (blanks may be drawn by erasing).
-  struct Span {
-    int row, first, last, color;
-  };
-  const Span spans[] = {
-      {1, 1, 80, WHITE},   {2, 1, 54, GREEN},      {readme, 1, 79, YELLOW}, {subdir, 1, 79, YELLOW},
-      {24, 1, 5, MAGENTA}, {25, 1, 10, LIGHTBLUE}, {25, 15, 80, RED},
-  };
-  for (const Span& span : spans) {
-    for (int col = span.first; col <= span.last; ++col) {
-      if (term.cell_text(col, span.row) == " ") continue;
-      EXPECT_EQ(term.color_at(col, span.row), span.color) << "row " << span.row << " col " << col;
-      EXPECT_FALSE(term.blink_at(col, span.row)) << "row " << span.row << " col " << col;
-    }
+  for (int col = 1; col <= 80; ++col) {
+    if (term.cell_text(col, 1) == " ") continue;
+    EXPECT_EQ(term.color_at(col, 1), WHITE) << "col " << col;
+    EXPECT_FALSE(term.blink_at(col, 1)) << "col " << col;
   }
-  EXPECT_EQ(term.cursor_row(), 24);
-  EXPECT_EQ(term.cursor_col(), 7);
   EXPECT_TRUE(term.cursor_visible());
 }
 
