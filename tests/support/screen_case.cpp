@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -119,7 +120,8 @@ CaseFile read_case_file(const std::string& path) {
       for (std::string name; words >> name;) c.files.push_back(name);
     } else if (word == "keys") {
       std::string error;
-      if (!read_keys(content.substr(5), &c.keys, &error)) fail(error);
+      if (!read_keys(content.substr(std::min<size_t>(content.size(), 5)), &c.keys, &error))
+        fail(error);
     } else if (word == "cursor") {
       if (!(words >> c.cursor_row >> c.cursor_col)) fail("cursor wants a row and a column");
     } else if (word == "only") {

@@ -68,6 +68,7 @@ std::vector<std::string> screen_differences(const ScreenCase& c, const ScreenRea
 void expect_case_screen(const ScreenCase& c, const ScreenReader& screen);
 
 // Runs the case on the real program on a pseudo-terminal, keys typed once
-// its first screen stands, and checks the screen; then the quit key ends
-// the program (unless the keys did).
+// its first screen stands (the command line on the row above the last, the
+// status below it), and checks the screen; then the quit key ends the
+// program (unless the keys did).
 void run_case_on_pty(const ScreenCase& c);
