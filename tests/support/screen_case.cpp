@@ -140,11 +140,19 @@ CaseFile read_case_file(const std::string& path) {
       row.colors = line.substr(colon + 1);
       const std::vector<std::string> cells = text_cells(row.text);
       if (row.colors.size() > cells.size()) fail("more colours than cells");
-      for (size_t i = 0; i < row.colors.size() && i < cells.size(); ++i) {
-        const char letter = row.colors[i];
-        if (letter == ' ' || letter == '.') continue;
-        if (color_of_letter(letter) < 0) fail(std::string("no colour is written ") + letter);
-        if (cells[i] == " ") fail("a blank's colour cannot be seen (it may be erased)");
+      // A letter or "." under every character, so that a map out of line
+      // cannot leave characters unchecked unseen.
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const char letter = i < row.colors.size() ? row.colors[i] : ' ';
+        if (cells[i] == " ") {
+          if (letter != ' ' && letter != '.')
+            fail("a blank's colour cannot be seen (it may be erased)");
+        } else if (letter == ' ') {
+          fail("no colour under a character (\".\" leaves it unchecked)");
+          break;
+        } else if (letter != '.' && color_of_letter(letter) < 0) {
+          fail(std::string("no colour is written ") + letter);
+        }
       }
     } else if (std::isdigit(static_cast<unsigned char>(content[0])) || content[0] == '@') {
       const size_t first = line.find('|');
