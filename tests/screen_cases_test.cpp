@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/screen_case.h"
+#include "support/vterm_cells.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
@@ -43,6 +44,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenCaseTest, ::testing::ValuesIn(screen_cases
 TEST(ScreenCases, TheCaseFileReadsWhole) {
   EXPECT_TRUE(screen_case_errors().empty()) << ::testing::PrintToString(screen_case_errors());
   EXPECT_FALSE(screen_cases().empty());
+}
+
+// What the end-to-end tests look for on the screen instead of in the raw
+// output: lines as a terminal puts them, on a 6x10 terminal.
+TEST(ScreenText, LinesStandAsATerminalPutsThem) {
+  VtermScreen screen(6, 10);
+  screen.feed("one\r\nlonger than a row\r\n  two three");
+  struct Case {
+    const char* text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"one", true},
+      {"one\r\n", true},
+      {"one\r\nlonger than a row\r\n  two", true},  // a line goes on in the next row
+      {"than a row\r\n  two three", true},
+      {"ne\r\nlonger", true},
+      {"on\r\n", false},           // more follows on its row
+      {"longer than\r\n", false},  // the row is full, the line goes on
+      {"one\r\n  two", false},     // not the next row
+      {"two three\r\n", true},
+      {"three\r\nx", false},
+      {"", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(shows_text(screen, c.text), c.shown) << ::testing::PrintToString(c.text) << "\n"
+                                                   << screen.screen_dump();
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ bool shows_text(const ScreenReader& screen, const std::string& text) {
     bool found = true;
     for (size_t i = 0; i < lines.size() && found; ++i) {
       const std::vector<std::string>& line = lines[i];
-      if (i > 0 && at % width != 0) found = false;
       for (size_t k = 0; k < line.size() && found; ++k)
         found = at + k < total && cells[at + k] == line[k];
       if (!found) break;
