@@ -21,15 +21,13 @@
 #include "startup.h"
 #include "support/pty_terminal.h"
 #include "support/utf8_names.h"
+#include "support/vterm_cells.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
 
 // 21 December 1991, 9:05:30 UTC.
 constexpr long long README_TIME = 693306330;
-const std::string README_DATE_TIME = "21-Dec-1991    9:05.30   ";
-
-const std::string COLUMN_TITLES_TEXT = " Cmd      Name     Ext     Size      Date         Time";
 
 std::string real_path(const std::string& path) {
   char buffer[PATH_MAX];
@@ -148,7 +146,7 @@ TEST(EndToEnd, OptionsAndRefusals) {
     options.env = {{"TERM", c.term_type}};
     PtyTerminal term(options);
     EXPECT_EQ(term.wait_exit(), c.status);
-    EXPECT_NE(term.output().find(c.shown), std::string::npos) << term.output();
+    EXPECT_TRUE(shows_text(term, c.shown)) << term.screen_dump();
     // Nothing of the profile ran.
     EXPECT_FALSE(std::filesystem::exists(dir.file("profile-ran")));
   }
@@ -169,22 +167,8 @@ TEST(EndToEnd, ADirectoryArgumentListsThatDirectory) {
   EXPECT_EQ(term.wait_exit(), 0);
 }
 
-// A wider terminal gives the long name and the header the room they lack.
-TEST(EndToEnd, AWideTerminalShowsASixtyCharacterNameWhole) {
-  TempDir dir;
-  const std::string name = std::string(50, 'w') + "_tail.text";
-  dir.make_file(name, 1);
-  PtyOptions options = in_dir(dir, 30);
-  options.cols = 132;
-  PtyTerminal term(options);
-  ASSERT_TRUE(wait_for_list(term));
-  const int row = row_with(term, "_tail");
-  ASSERT_GE(row, 3) << term.screen_dump();
-  EXPECT_EQ(term.row_text(row).substr(59, 61), name + " ") << term.screen_dump();
-  EXPECT_EQ(term.row_text(1).substr(110, 10), " ZENLO 2.0");
-  term.send(key_bytes("F3"));
-  EXPECT_EQ(term.wait_exit(), 0);
-}
+// A wider terminal's long name and header: a case of
+// tests/data/screen_cases.txt.
 
 // In a UTF-8 locale names stand as characters, each in the cells it takes.
 TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
@@ -213,14 +197,7 @@ TEST(EndToEnd, Utf8NamesLineUpCellForCell) {
     for (size_t k = 0; k < c.long_cells.size(); ++k)
       EXPECT_EQ(term.cell_text(60 + static_cast<int>(k), row), on_terminal(c.long_cells)[k]);
   }
-  // Typed, a character of several bytes is one character, a wide one two
-  // columns wide.
-  term.send("\xC3\xA9\xE6\x97\xA5x");
-  ASSERT_TRUE(term.wait_for([&] { return term.cell_text(10, 24) == "x"; }, "the typed text"))
-      << term.screen_dump();
-  EXPECT_EQ(term.cell_text(7, 24), "\xC3\xA9");
-  EXPECT_EQ(term.cell_text(8, 24), "\xE6\x97\xA5");
-  EXPECT_EQ(term.cursor_col(), 11);
+  // Characters of several bytes typed: a case of tests/data/screen_cases.txt.
   term.send(key_bytes("F3"));
   EXPECT_EQ(term.wait_exit(), 0);
 }
@@ -257,51 +234,22 @@ TEST(EndToEnd, VersionIsTheBannerLineAlone) {
 
 // --- The first screen -------------------------------------------------------
 
-TEST(EndToEnd, FirstScreenCellByCell) {
+// The first screen's rows, colours and cursor: a case of
+// tests/data/screen_cases.txt. The header names the real directory, the
+// title after it.
+TEST(EndToEnd, FirstScreenNamesTheDirectoryAndShowsTheCursor) {
   TempDir dir;
   dir.make_file("README.TXT", 1234, README_TIME);
-  dir.make_dir("SUBDIR", README_TIME);
   PtyTerminal term(in_dir(dir));
   ASSERT_TRUE(wait_for_list(term));
-
   std::string header = padded("Path = " + real_path(dir.path()) + "/*", 58);
   EXPECT_EQ(term.row_text(1).substr(0, 58), header);
   EXPECT_EQ(term.row_text(1).substr(58, 10), " ZENLO 2.0");
-  EXPECT_EQ(term.row_text(2), padded(COLUMN_TITLES_TEXT, 80));
-
-  int readme = row_with(term, "README");
-  int subdir = row_with(term, "SUBDIR");
-  ASSERT_GE(readme, 3) << term.screen_dump();
-  ASSERT_GE(subdir, 3) << term.screen_dump();
-  EXPECT_EQ(term.row_text(readme),
-            padded("          README   TXT     1234   " + README_DATE_TIME, 80));
-  EXPECT_EQ(term.row_text(subdir), padded("          SUBDIR       "
-                                          "  <DIR>    " +
-                                              README_DATE_TIME,
-                                          80));
-
-  EXPECT_EQ(term.row_text(24), padded("====>", 80));
-  EXPECT_EQ(term.row_text(25), padded("Overstrike    Line = 1       Files = 3       "
-                                      "Total Size = 1234 Bytes",
-                                      80));
-
-  // Colours of every written character (blanks may be drawn by erasing).
-  struct Span {
-    int row, first, last, color;
-  };
-  const Span spans[] = {
-      {1, 1, 80, WHITE},   {2, 1, 54, GREEN},      {readme, 1, 79, YELLOW}, {subdir, 1, 79, YELLOW},
-      {24, 1, 5, MAGENTA}, {25, 1, 10, LIGHTBLUE}, {25, 15, 80, RED},
-  };
-  for (const Span& span : spans) {
-    for (int col = span.first; col <= span.last; ++col) {
-      if (term.cell_text(col, span.row) == " ") continue;
-      EXPECT_EQ(term.color_at(col, span.row), span.color) << "row " << span.row << " col " << col;
-      EXPECT_FALSE(term.blink_at(col, span.row)) << "row " << span.row << " col " << col;
-    }
+  for (int col = 1; col <= 80; ++col) {
+    if (term.cell_text(col, 1) == " ") continue;
+    EXPECT_EQ(term.color_at(col, 1), WHITE) << "col " << col;
+    EXPECT_FALSE(term.blink_at(col, 1)) << "col " << col;
   }
-  EXPECT_EQ(term.cursor_row(), 24);
-  EXPECT_EQ(term.cursor_col(), 7);
   EXPECT_TRUE(term.cursor_visible());
 }
 
@@ -461,7 +409,7 @@ TEST(EndToEnd, QuitLeavesTheBannerOnACleanScreen) {
     if (row == term.cursor_row()) continue;  // the shell's prompt would come here
     EXPECT_EQ(term.row_text(row), std::string(80, ' ')) << "row " << row;
   }
-  EXPECT_NE(term.output().find(std::string(BANNER_TEXT) + "\r\n"), std::string::npos);
+  EXPECT_TRUE(shows_text(term, std::string(BANNER_TEXT) + "\r\n")) << term.screen_dump();
   EXPECT_EQ(term.cursor_row(), 2);
 }
 
@@ -502,8 +450,9 @@ TEST(EndToEnd, ThePauseEndsOnAWholePasteOrCtrlC) {
     ASSERT_TRUE(wait_for_list(term));
     term.send("echo one\r");
     ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
-    size_t prompt = term.output().find("--- Press any key");
-    // The pause reads with bracketed paste on.
+    // The pause reads with bracketed paste on, set after its prompt stands.
+    const size_t prompt = term.first_shown(
+        [](const ScreenReader& screen) { return shows_text(screen, "--- Press any key"); });
     ASSERT_TRUE(term.wait_for(
         [&] { return term.output().find("\x1b[?2004h", prompt) != std::string::npos; },
         "paste mode at the pause"));
@@ -713,9 +662,8 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
     ASSERT_TRUE(term->wait_for_text("Allow this profile? [y/N]"));
     term->send("y\r");
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("zenlo: allowed " + real_path(dir.path()) + "/PROFILE.ZNL"),
-              std::string::npos)
-        << term->output();
+    EXPECT_TRUE(shows_text(*term, "zenlo: allowed " + real_path(dir.path()) + "/PROFILE.ZNL"))
+        << term->screen_dump();
   }
   {
     auto term = start({});
@@ -735,11 +683,10 @@ TEST(EndToEnd, ProfileHereRunsOnlyAsAllowed) {
     write_file(dir.file("PROFILE.ZNL"), profile);
     auto term = start({"--deny"});
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("zenlo: denied "), std::string::npos) << term->output();
+    EXPECT_TRUE(shows_text(*term, "zenlo: denied ")) << term->screen_dump();
     term = start({"--deny"});
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("/PROFILE.ZNL was not allowed"), std::string::npos)
-        << term->output();
+    EXPECT_TRUE(shows_text(*term, "/PROFILE.ZNL was not allowed")) << term->screen_dump();
     std::filesystem::remove(dir.file("first-marker"));
     term = start({});
     ASSERT_TRUE(term->wait_for_text(PROFILE_NOT_ALLOWED_NOTICE, 25));
@@ -1004,15 +951,19 @@ TEST(EndToEnd, EveryWayOutGivesTheTerminalBack) {
       // One line says why, after the terminal is given back.
       std::string name = sigabbrev_np(c.sig) != nullptr ? std::string("SIG") + sigabbrev_np(c.sig)
                                                         : "signal " + std::to_string(c.sig);
-      size_t line = tail.find("zenlo: ended by " + name + " (");
-      EXPECT_NE(line, std::string::npos) << printable(tail);
-      EXPECT_GT(line, tail.find(PASTE_OFF)) << printable(tail);
+      const std::string says = "zenlo: ended by " + name + " (";
+      EXPECT_TRUE(shows_text(term, says)) << term.screen_dump();
+      const size_t line =
+          term.first_shown([&](const ScreenReader& screen) { return shows_text(screen, says); });
+      const size_t off = tail.find(PASTE_OFF);
+      EXPECT_TRUE(off != std::string::npos && line > before_exit + off) << printable(tail);
     }
     if (c.sig == 0) {
       // Attributes are reset after the banner, so the shell does not go on in green.
-      size_t banner = tail.find(BANNER_TEXT);
-      ASSERT_NE(banner, std::string::npos) << printable(tail);
-      EXPECT_NE(tail.find(SGR0, banner), std::string::npos) << printable(tail);
+      const size_t banner = term.first_shown(
+          [](const ScreenReader& screen) { return shows_text(screen, BANNER_TEXT); });
+      ASSERT_LE(banner, term.output().size()) << term.screen_dump();
+      EXPECT_NE(term.output().find(SGR0, banner), std::string::npos) << printable(tail);
     }
   }
 }
@@ -1030,8 +981,8 @@ TEST(EndToEnd, AnUncaughtExceptionGivesTheTerminalBack) {
     EXPECT_NE(output.find(part, taken), std::string::npos)
         << printable(part) << " missing from " << printable(output);
   }
-  EXPECT_TRUE(has(output, "zenlo: ended by an uncaught exception: std::bad_alloc\r\n"))
-      << printable(output);
+  EXPECT_TRUE(shows_text(term, "zenlo: ended by an uncaught exception: std::bad_alloc\r\n"))
+      << term.screen_dump();
 }
 
 TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
@@ -1061,7 +1012,7 @@ TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
             if (off == std::string::npos) return false;
             size_t on = term.output().find(PASTE_ON, off);
             return on != std::string::npos &&
-                   term.output().find("Total Size", on) != std::string::npos;
+                   shows_text(*term.replay(on, std::string::npos), "Total Size");
           },
           "the terminal given back, taken again and repainted"));
     }
@@ -1072,7 +1023,7 @@ TEST(EndToEnd, StopAndContinueSetTheModeAgainAndRepaint) {
     ASSERT_TRUE(term.wait_for(
         [&] {
           return !term.in_line_mode() &&
-                 term.output().find("Total Size", before) != std::string::npos;
+                 shows_text(*term.replay(before, std::string::npos), "Total Size");
         },
         "raw mode and a repaint"));
     EXPECT_TRUE(has(term.output().substr(before), PASTE_ON));

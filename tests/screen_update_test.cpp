@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,8 +134,13 @@ class ScreenUpdateTest : public ::testing::TestWithParam<Terminal> {
     for (int row = 0; row < screen.rows(); ++row) {
       for (int col = 0; col < screen.cols(); ++col) {
         // Where the bottom-right cell cannot be written, neither can a wide
-        // character ending there.
-        if (!GetParam().corner && row == screen.rows() - 1 && col >= screen.cols() - 2) continue;
+        // character ending there: it is never written, whatever is wanted.
+        if (!GetParam().corner && row == screen.rows() - 1 && col >= screen.cols() - 2) {
+          if (col == screen.cols() - 1) {
+            ASSERT_EQ(screen.text(row, col), " ") << ::testing::PrintToString(bytes);
+          }
+          continue;
+        }
         SCOPED_TRACE("row " + std::to_string(row) + " col " + std::to_string(col));
         ASSERT_EQ(screen.text(row, col), model.text(row, col)) << ::testing::PrintToString(bytes);
         if (!screen.wide_tail(row, col)) {
@@ -226,5 +233,130 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ScreenUpdateTest,
                            }
                            return name;
                          });
+
+// The bytes themselves, on one terminal at a time.
+class ScreenUpdateBytes : public ::testing::Test {
+ public:
+  void TearDown() override {
+    update_.reset();
+    if (cur_term != nullptr) del_curterm(cur_term);
+    if (null_fd_ >= 0) close(null_fd_);
+  }
+
+  void use(const char* terminal, int colors, int rows, int cols) {
+    null_fd_ = open("/dev/null", O_WRONLY);
+    int status = 0;
+    ASSERT_EQ(setupterm(terminal, null_fd_, &status), 0) << terminal;
+    strings_ = terminal_strings(colors);
+    update_ = std::make_unique<ScreenUpdate>(strings_);
+    update_->resize(rows, cols);
+    screen_ = std::make_unique<Emulator>(rows, cols);
+  }
+
+  // text from (row, col), 0-based, all in one rendition.
+  void write(int row, int col, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const int x = col + static_cast<int>(i);
+      if (text[i] == ' ') {
+        update_->put_blank(row, x);
+      } else {
+        update_->put(row, x, &text[i], 1, 1, Rendition{14, false, false});
+      }
+    }
+  }
+  // Sends the update to the emulator as well, so that a budget is never met
+  // by leaving something out.
+  std::string send(int cursor_row, int cursor_col) {
+    const std::string bytes = update_->update(cursor_row, cursor_col);
+    screen_->feed(bytes);
+    return bytes;
+  }
+  std::string row_text(int row) const {
+    std::string text;
+    for (int col = 0; col < screen_->cols(); ++col) text += screen_->text(row, col);
+    return text;
+  }
+
+  int null_fd_ = -1;
+  TerminalStrings strings_;
+  std::unique_ptr<ScreenUpdate> update_;
+  std::unique_ptr<Emulator> screen_;
+};
+
+// The random test holds on libvterm, which wraps late everywhere; a
+// terminal that wraps at once scrolls when its bottom-right cell is
+// written. So where that cell cannot be written, nothing is ever sent for
+// it, whatever is wanted there.
+TEST_F(ScreenUpdateBytes, NothingIsSentForACornerThatWouldScroll) {
+  const int rows = 4;
+  const int cols = 11;
+  use("ansi", 8, rows, cols);
+  // Characters no escape sequence holds, so any in the bytes was written.
+  write(rows - 1, 0, std::string(cols - 1, 'q') + "Z");
+  std::string bytes = send(0, 0);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'Z'), 0) << ::testing::PrintToString(bytes);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'q'), cols - 1)
+      << ::testing::PrintToString(bytes);
+  // Nor a wide character that would end there.
+  update_->put(rows - 1, cols - 2, "\xe6\x97\xa5", 3, 2, Rendition{});
+  bytes = send(0, 0);
+  EXPECT_EQ(bytes.find("\xe6\x97\xa5"), std::string::npos) << ::testing::PrintToString(bytes);
+}
+
+// What a change costs on xterm: only the cells that changed are written,
+// the cursor takes the shortest way there and back, and blanks that end a
+// row are erased. Each budget is what the update sends today; a fault that
+// rewrites rows, addresses the cursor for every move or writes blanks for
+// an erase overshoots it.
+TEST_F(ScreenUpdateBytes, EachChangeCostsOnlyItsOwnBytes) {
+  constexpr int COLS = 80;
+  use("xterm-256color", 16, 25, COLS);
+  struct Case {
+    const char* label;
+    std::function<void(ScreenUpdateBytes&)> change;
+    int cursor_row, cursor_col;
+    size_t budget;
+    int row;                // a row to check afterwards
+    std::string row_shows;  // its text, padded to the width
+  };
+  const std::string full(COLS - 1, 'n');
+  const Case cases[] = {
+      // The cursor stays where the last update left it, at (23, 6).
+      {"nothing", [](auto&) {}, 23, 6, 0, 23, "====>"},
+      {"a character typed at the cursor", [](auto& t) { t.write(23, 6, "a"); }, 23, 7, 1, 23,
+       "====> a"},
+      {"one cell in the middle of another row's text", [](auto& t) { t.write(10, 40, "X"); }, 23, 7,
+       16, 10, full.substr(0, 40) + "X" + full.substr(41)},
+      // A move within the row: over and back by column, not by address.
+      {"one cell further along the cursor's row", [](auto& t) { t.write(23, 40, "Y"); }, 23, 7, 10,
+       23, "====> a" + std::string(33, ' ') + "Y"},
+      // A row that ends early: the rest is erased, not written with blanks.
+      {"a long row cut short", [](auto& t) { t.write(12, 5, std::string(COLS - 6, ' ')); }, 23, 7,
+       17, 12, full.substr(0, 5)},
+      {"the cursor alone, along its row", [](auto&) {}, 23, 30, 5, 23,
+       "====> a" + std::string(33, ' ') + "Y"},
+      {"the cursor alone, to the row above", [](auto&) {}, 22, 30, 3, 23,
+       "====> a" + std::string(33, ' ') + "Y"},
+      // A page of new lines: each row's characters once, a line feed and a
+      // carriage return between rows, a move there and one back.
+      {"every list row new",
+       [](auto& t) {
+         for (int row = 2; row < 23; ++row) t.write(row, 0, std::string(COLS - 1, 'm'));
+       },
+       23, 7, 21 * (COLS - 1) + 20 * 2 + 10, 12, std::string(COLS - 1, 'm')},
+  };
+  // The first screen: a list of full rows and the command line.
+  for (int row = 2; row < 23; ++row) write(row, 0, full);
+  write(23, 0, "====>");
+  send(23, 6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.change(*this);
+    const std::string bytes = send(c.cursor_row, c.cursor_col);
+    EXPECT_LE(bytes.size(), c.budget) << ::testing::PrintToString(bytes);
+    EXPECT_EQ(row_text(c.row), c.row_shows + std::string(COLS - c.row_shows.size(), ' '));
+    EXPECT_EQ(screen_->cursor(), std::make_pair(c.cursor_row, c.cursor_col));
+  }
+}
 
 }  // namespace

@@ -490,15 +490,7 @@ TEST_F(StartupTest, BreakRepaintsAndSendsTheCursorHomeKeepingTypedText) {
   EXPECT_EQ(vp->cursor_y(), command_row);
 }
 
-TEST_F(StartupTest, CtrlCDuringTheKeyLoopRepaintsAndContinues) {
-  // The cursor went home in overstrike mode, so "c" replaced the "a".
-  run_case({{"one.txt"},
-            "ab\x03"
-            "c",
-            {{24, "====> cb "}}});
-  EXPECT_EQ(command_row, 24);
-  EXPECT_EQ(vp->cursor_x(), 8);
-}
+// Ctrl-C typed in the key loop: a case of tests/data/screen_cases.txt.
 
 TEST_F(StartupTest, DefaultsBeforeTheProfile) {
   // Left over from an earlier run, to be reset.

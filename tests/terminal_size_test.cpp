@@ -98,13 +98,7 @@ TEST_F(TerminalSizeTest, DeletingOnALongNameLineOnAWideTerminalLeavesNoStaleName
   EXPECT_EQ(vp->row_text(4).substr(79), std::string(53, ' ')) << vp->screen_dump();
 }
 
-TEST_F(TerminalSizeTest, ANarrowTerminalClipsTheRows) {
-  run(25, 60);
-  const int row = row_with("short");
-  ASSERT_GE(row, 3) << vp->screen_dump();
-  EXPECT_EQ(vp->row_text(row).substr(0, 23), "          short    c   ");
-  EXPECT_EQ(vp->row_text(1).substr(0, 7), "Path = ");
-}
+// A narrow terminal: a case of tests/data/screen_cases.txt.
 
 // Below five rows one line says so, and only the quit key does anything,
 // until the terminal grows again.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -31,8 +32,6 @@ using Clock = std::chrono::steady_clock;
 // (its own timeout is 50 ms).
 constexpr int LONE_ESC_PAUSE_MS = 150;
 
-const int ANSI_TO_ZENLO[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
 int remaining_ms(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
@@ -40,32 +39,11 @@ int remaining_ms(Clock::time_point deadline) {
 
 }  // namespace
 
-int zenlo_from_ansi(int ansi) { return ansi >= 0 && ansi < 16 ? ANSI_TO_ZENLO[ansi] : ansi; }
-
-struct PtyCallbacks {
-  static int settermprop(VTermProp prop, VTermValue* val, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) {
-      static_cast<PtyTerminal*>(user)->cursor_visible_ = val->boolean != 0;
-    }
-    return 1;
-  }
-  static int bell(void* user) {
-    ++static_cast<PtyTerminal*>(user)->bells_;
-    return 1;
-  }
-  // Answers of the terminal (status reports) go back to the program.
-  static void output(const char* s, size_t len, void* user) {
-    int fd = static_cast<PtyTerminal*>(user)->master_;
-    while (len > 0) {
-      ssize_t n = write(fd, s, len);
-      if (n <= 0) return;
-      s += n;
-      len -= static_cast<size_t>(n);
-    }
-  }
-};
-
-PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_(options.cols) {
+PtyTerminal::PtyTerminal(const PtyOptions& options)
+    : rows_(options.rows),
+      cols_(options.cols),
+      first_rows_(options.rows),
+      first_cols_(options.cols) {
   char home_template[] = "/tmp/zenlo-home-XXXXXX";
   if (mkdtemp(home_template) == nullptr) throw std::runtime_error("mkdtemp failed");
   home_ = home_template;
@@ -128,19 +106,16 @@ PtyTerminal::PtyTerminal(const PtyOptions& options) : rows_(options.rows), cols_
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
-  vt_ = vterm_new(rows_, cols_);
-  vterm_set_utf8(vt_, 1);
-  screen_ = vterm_obtain_screen(vt_);
-  state_ = vterm_obtain_state(vt_);
-  static const VTermScreenCallbacks callbacks = {
-      nullptr, nullptr, nullptr, &PtyCallbacks::settermprop, &PtyCallbacks::bell,
-      nullptr, nullptr, nullptr};
-  vterm_screen_set_callbacks(screen_, &callbacks, this);
-  // With an alternate screen to switch to, a program that wrongly used it
-  // would leave its last screen invisible after exit, as a real terminal does.
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
-  vterm_output_set_callback(vt_, &PtyCallbacks::output, this);
+  screen_ = std::make_unique<VtermScreen>(rows_, cols_);
+  // Answers of the terminal (status reports) go back to the program.
+  screen_->on_answer([this](const char* s, size_t len) {
+    while (len > 0) {
+      ssize_t n = write(master_, s, len);
+      if (n <= 0) return;
+      s += n;
+      len -= static_cast<size_t>(n);
+    }
+  });
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -149,7 +124,6 @@ PtyTerminal::~PtyTerminal() {
     reap(true);
   }
   if (master_ >= 0) close(master_);
-  if (vt_ != nullptr) vterm_free(vt_);
   std::error_code ec;
   std::filesystem::remove_all(home_, ec);
   std::filesystem::remove_all(tmp_, ec);
@@ -173,7 +147,7 @@ bool PtyTerminal::pump(int timeout_ms) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
       output_.append(buffer, static_cast<size_t>(n));
-      vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+      screen_->feed(buffer, static_cast<size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -198,11 +172,14 @@ void PtyTerminal::send(const std::string& bytes) {
   if (!bytes.empty() && bytes.back() == '\x1b') settle(LONE_ESC_PAUSE_MS);
 }
 
-void PtyTerminal::paste(const std::string& text) {
+bool PtyTerminal::paste_mode() const {
   size_t on = output_.rfind("\x1b[?2004h");
   size_t off = output_.rfind("\x1b[?2004l");
-  bool marked = on != std::string::npos && (off == std::string::npos || off < on);
-  send(marked ? "\x1b[200~" + text + "\x1b[201~" : text);
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
+void PtyTerminal::paste(const std::string& text) {
+  send(paste_mode() ? "\x1b[200~" + text + "\x1b[201~" : text);
 }
 
 void PtyTerminal::send_key(const std::string& name) { send(key_bytes(name)); }
@@ -244,58 +221,55 @@ void PtyTerminal::settle(int ms) {
   return wait_for(shows, what, timeout_ms);
 }
 
-std::string PtyTerminal::cell_text(int col, int row) const {
-  return vterm_cell_text(screen_, col, row);
-}
+std::string PtyTerminal::cell_text(int col, int row) const { return screen_->cell_text(col, row); }
 
-std::string PtyTerminal::row_text(int row) const {
-  std::string text;
-  for (int col = 1; col <= cols_; ++col) text += cell_text(col, row);
-  return text;
-}
+int PtyTerminal::color_at(int col, int row) const { return screen_->color_at(col, row); }
 
-std::string PtyTerminal::screen_dump() const {
-  std::string dump;
-  for (int row = 1; row <= rows_; ++row) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%2d|", row);
-    dump += label + row_text(row) + "|\n";
-  }
-  return dump;
-}
+bool PtyTerminal::blink_at(int col, int row) const { return screen_->blink_at(col, row); }
 
-int PtyTerminal::ansi_color_at(int col, int row) const {
-  return vterm_cell_color(screen_, state_, col, row, false);
-}
+int PtyTerminal::cursor_row() const { return screen_->cursor_row(); }
+
+int PtyTerminal::cursor_col() const { return screen_->cursor_col(); }
+
+int PtyTerminal::ansi_color_at(int col, int row) const { return screen_->ansi_color_at(col, row); }
 
 int PtyTerminal::ansi_background_at(int col, int row) const {
-  return vterm_cell_color(screen_, state_, col, row, true);
+  return screen_->ansi_background_at(col, row);
 }
 
-int PtyTerminal::color_at(int col, int row) const {
-  return zenlo_from_ansi(ansi_color_at(col, row));
+bool PtyTerminal::bold_at(int col, int row) const { return screen_->bold_at(col, row); }
+
+bool PtyTerminal::cursor_visible() const { return screen_->cursor_visible(); }
+
+int PtyTerminal::bells() const { return screen_->bells(); }
+
+std::unique_ptr<VtermScreen> PtyTerminal::replay(size_t from, size_t to) const {
+  auto screen = std::make_unique<VtermScreen>(first_rows_, first_cols_);
+  to = std::min(to, output_.size());
+  if (from < to) screen->feed(output_.data() + from, to - from);
+  return screen;
 }
 
-bool PtyTerminal::bold_at(int col, int row) const { return vterm_cell_bold(screen_, col, row); }
-
-bool PtyTerminal::blink_at(int col, int row) const { return vterm_cell_blink(screen_, col, row); }
-
-int PtyTerminal::cursor_row() const {
-  VTermPos pos;
-  vterm_state_get_cursorpos(state_, &pos);
-  return pos.row + 1;
-}
-
-int PtyTerminal::cursor_col() const {
-  VTermPos pos;
-  vterm_state_get_cursorpos(state_, &pos);
-  return pos.col + 1;
+size_t PtyTerminal::first_shown(const std::function<bool(const ScreenReader&)>& shown) const {
+  size_t low = 0;  // not shown after low bytes, unless low is 0
+  size_t high = output_.size() + 1;
+  if (!shown(*replay(0, output_.size()))) return high;
+  high = output_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (shown(*replay(0, middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return high;
 }
 
 void PtyTerminal::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
-  vterm_set_size(vt_, rows, cols);
+  screen_->resize(rows, cols);
   struct winsize size = {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);

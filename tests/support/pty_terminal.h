@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
-struct VTermState;
+#include "support/screen_reader.h"
+
+class VtermScreen;
 
 // How long a wait for the screen or for the program's end may take.
 constexpr int DEFAULT_WAIT_MS = 15000;
@@ -31,13 +33,13 @@ struct PtyOptions {
   std::string argv0;        // argv[0]; empty means the binary's path
 };
 
-class PtyTerminal {
+class PtyTerminal : public ScreenReader {
  public:
   // Starts the program on a new pseudo-terminal of the chosen size, with
   // TERM=xterm-256color, LANG=C.UTF-8, TZ=UTC, SHELL=/bin/sh, a fresh HOME
   // and a fresh TMPDIR.
   explicit PtyTerminal(const PtyOptions& options = {});
-  ~PtyTerminal();  // a program still running is killed
+  ~PtyTerminal() override;  // a program still running is killed
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
@@ -63,24 +65,35 @@ class PtyTerminal {
   // after the condition that announced it).
   void settle(int ms = 100);
 
-  // The screen. Rows and columns are 1-based.
-  std::string row_text(int row) const;  // the whole row, one character a column
-  std::string screen_dump() const;
-  std::string cell_text(int col, int row) const;  // the cell's character (UTF-8), " " if empty
-  int ansi_color_at(int col, int row) const;      // foreground 0..15, -1 default, -2 another colour
-  int color_at(int col, int row) const;           // the same as Zenlo's colour number
+  // The screen (row_text and screen_dump come with the reader). Rows and
+  // columns are 1-based.
+  int rows() const override { return rows_; }
+  int cols() const override { return cols_; }
+  std::string cell_text(int col, int row) const override;
+  int color_at(int col, int row) const override;  // Zenlo's colour number
+  bool blink_at(int col, int row) const override;
+  int cursor_row() const override;
+  int cursor_col() const override;
+  int ansi_color_at(int col, int row) const;  // foreground 0..15, -1 default, -2 another colour
   int ansi_background_at(int col, int row) const;  // as ansi_color_at, for the background
   bool bold_at(int col, int row) const;
-  bool blink_at(int col, int row) const;
-  int cursor_row() const;
-  int cursor_col() const;
-  bool cursor_visible() const { return cursor_visible_; }
-  int bells() const { return bells_; }
-  int rows() const { return rows_; }
-  int cols() const { return cols_; }
+  bool cursor_visible() const;
+  int bells() const;
+  // Bracketed paste is on: the last of its on and off sequences was on.
+  bool paste_mode() const;
 
-  // Everything the program wrote, as raw bytes.
+  // Everything the program wrote, as raw bytes: for the terminal's modes
+  // and the bytes themselves. Screen text is read from the screen.
   const std::string& output() const { return output_; }
+  // The output from byte from up to byte to, drawn on a blank terminal of
+  // the size it started with: from 0, the screen as it stood at that point;
+  // from a later byte, what was drawn since.
+  std::unique_ptr<VtermScreen> replay(size_t from, size_t to) const;
+  // How many bytes of output the program had written when the screen first
+  // showed what shown looks for (the output's size + 1 if it never did), on
+  // a terminal that kept its first size. Once shown it is taken to stay, up
+  // to the end of the output so far.
+  size_t first_shown(const std::function<bool(const ScreenReader&)>& shown) const;
 
   // Changes the terminal's size; the kernel sends SIGWINCH to the program.
   void resize(int rows, int cols);
@@ -103,23 +116,16 @@ class PtyTerminal {
  private:
   bool pump(int timeout_ms);  // reads what is there; false at end of output
   void reap(bool block);
-  friend struct PtyCallbacks;
 
   pid_t pid_ = -1;
   int master_ = -1;
   int rows_;
   int cols_;
+  int first_rows_;
+  int first_cols_;
   int exit_status_ = -1;
-  bool cursor_visible_ = true;
-  int bells_ = 0;
   std::string output_;
   std::string home_;
   std::string tmp_;  // TMPDIR
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermState* state_ = nullptr;
+  std::unique_ptr<VtermScreen> screen_;
 };
-
-// Zenlo's colour number of an ANSI colour number (the mapping is its own
-// inverse).
-int zenlo_from_ansi(int ansi);

@@ -74,3 +74,78 @@ bool vterm_cell_blink(VTermScreen* screen, int col, int row) {
   VTermPos pos = {row - 1, col - 1};
   return vterm_screen_get_cell(screen, pos, &cell) != 0 && cell.attrs.blink != 0;
 }
+
+struct VtermCallbacks {
+  static int settermprop(VTermProp prop, VTermValue* val, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+      static_cast<VtermScreen*>(user)->cursor_visible_ = val->boolean != 0;
+    }
+    return 1;
+  }
+  static int bell(void* user) {
+    ++static_cast<VtermScreen*>(user)->bells_;
+    return 1;
+  }
+  static void output(const char* s, size_t len, void* user) {
+    const auto& answer = static_cast<VtermScreen*>(user)->answer_;
+    if (answer) answer(s, len);
+  }
+};
+
+VtermScreen::VtermScreen(int rows, int cols) : rows_(rows), cols_(cols) {
+  vt_ = vterm_new(rows_, cols_);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  state_ = vterm_obtain_state(vt_);
+  static const VTermScreenCallbacks callbacks = {
+      nullptr, nullptr, nullptr, &VtermCallbacks::settermprop, &VtermCallbacks::bell,
+      nullptr, nullptr, nullptr};
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  // With an alternate screen to switch to, a program that wrongly used it
+  // would leave its last screen invisible after exit, as a real terminal does.
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  vterm_output_set_callback(vt_, &VtermCallbacks::output, this);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(vt_); }
+
+void VtermScreen::feed(const char* bytes, size_t length) { vterm_input_write(vt_, bytes, length); }
+
+void VtermScreen::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+}
+
+std::string VtermScreen::cell_text(int col, int row) const {
+  return vterm_cell_text(screen_, col, row);
+}
+
+int VtermScreen::ansi_color_at(int col, int row) const {
+  return vterm_cell_color(screen_, state_, col, row, false);
+}
+
+int VtermScreen::ansi_background_at(int col, int row) const {
+  return vterm_cell_color(screen_, state_, col, row, true);
+}
+
+int VtermScreen::color_at(int col, int row) const {
+  return zenlo_from_ansi(ansi_color_at(col, row));
+}
+
+bool VtermScreen::bold_at(int col, int row) const { return vterm_cell_bold(screen_, col, row); }
+
+bool VtermScreen::blink_at(int col, int row) const { return vterm_cell_blink(screen_, col, row); }
+
+int VtermScreen::cursor_row() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(state_, &pos);
+  return pos.row + 1;
+}
+
+int VtermScreen::cursor_col() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(state_, &pos);
+  return pos.col + 1;
+}

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,12 @@
 #include "screen/painting.h"
 #include "startup.h"
 #include "support/test_environment.h"
+#include "textutil/display_text.h"
+
+namespace {
+// Longer than the key decoder waits after an ESC (50 ms).
+constexpr int LONE_ESC_PAUSE_MS = 150;
+}  // namespace
 
 void ZenloTest::SetUp() {
   char buf[PATH_MAX];
@@ -65,17 +72,22 @@ void ZenloTest::run_zenlo_on_keys(const std::string& where, const std::string& k
 }
 
 void ZenloTest::run_case(const ScreenCase& c) {
+  if (c.rows != vp->rows() || c.cols != vp->cols()) use_screen(c.rows, c.cols);
   TempDir dir;
-  for (const std::string& name : c.files) {
-    if (!name.empty() && name.back() == '/')
-      dir.make_dir(name.substr(0, name.size() - 1));
-    else
-      dir.make_file(name);
+  make_case_files(c, dir);
+  for (const std::string& piece : c.keys) {
+    vp->type_bytes(piece);
+    // A lone ESC is ESCAPE once the wait for the rest of a sequence is over.
+    if (!piece.empty() && piece.back() == '\x1b') vp->queue_pause(LONE_ESC_PAUSE_MS);
   }
-  run_zenlo_on_keys(dir.path(), c.keys);
-  for (const auto& [row, text] : c.rows)
-    EXPECT_EQ(vp->row_text(row).substr(0, text.size()), text) << "row " << row << "\n"
-                                                              << vp->screen_dump();
+  // The locale of the pinned environment, as the program takes it before
+  // everything else; the test's own is back afterwards.
+  const std::string saved_locale = setlocale(LC_CTYPE, nullptr);
+  init_display_locale();
+  run_zenlo_on_keys(dir.path(), "");
+  set_display_utf8(false);
+  setlocale(LC_CTYPE, saved_locale.c_str());
+  expect_case_screen(c, VirtualScreen(*vp));
 }
 
 TempDir::TempDir() {

@@ -11,14 +11,7 @@
 
 #include "platform/virtual_file_system.h"
 #include "platform/virtual_platform.h"
-
-// A case as the user meets it: files in a fresh directory, Zenlo started
-// there, keys typed, and what the screen then shows.
-struct ScreenCase {
-  std::vector<std::string> files;                 // made empty; "name/" makes a directory
-  std::string keys;                               // the bytes typed, key_bytes() for named keys
-  std::vector<std::pair<int, std::string>> rows;  // a screen row and the text it begins with
-};
+#include "support/screen_case.h"
 
 // A test with reset globals, a 25-row (or chosen) virtual platform and the
 // virtual file services (vfs), which pass through to the real file system
@@ -41,8 +34,9 @@ class ZenloTest : public ::testing::Test {
   // up or quit. The virtual screen is then what the user sees.
   void run_zenlo_on_keys(const std::string& where, const std::string& keys);
 
-  // Runs the case on the virtual screen and checks its rows; the directory
-  // is removed afterwards, the screen and the state stay for more checks.
+  // Runs the case (support/screen_case.h) on the virtual screen, of the
+  // case's size, and checks it; the directory is removed afterwards, the
+  // screen and the state stay for more checks.
   void run_case(const ScreenCase& c);
 
   // Every host command run so far, each with its reserved variables'
