@@ -715,14 +715,16 @@ TEST(EndToEnd, AllowShowsTheProfileAndAsksOnATerminal) {
   {
     auto term = start({"--allow"});
     EXPECT_EQ(term->wait_exit(), 1);
-    EXPECT_NE(term->output().find("    1  COLOR status^Iwhite\r\n    2  * ^[[2J^G\r\n"),
-              std::string::npos)
-        << term->output();
-    EXPECT_NE(term->output().find("zenlo: line 2 of PROFILE.ZNL holds a control character (^[), "
-                                  "so it would not run"),
-              std::string::npos)
-        << term->output();
-    EXPECT_EQ(term->output().find("Allow this profile?"), std::string::npos) << term->output();
+    EXPECT_TRUE(shows_text(*term, "    1  COLOR status^Iwhite\r\n    2  * ^[[2J^G\r\n"))
+        << term->screen_dump();
+    EXPECT_TRUE(shows_text(*term,
+                           "zenlo: line 2 of PROFILE.ZNL holds a control character (^[), "
+                           "so it would not run"))
+        << term->screen_dump();
+    EXPECT_GT(term->first_shown([](const ScreenReader& screen) {
+      return shows_text(screen, "Allow this profile?");
+    }),
+              term->output().size());
     EXPECT_EQ(term->bells(), 0);
     EXPECT_FALSE(allowed());
   }
@@ -732,12 +734,11 @@ TEST(EndToEnd, AllowShowsTheProfileAndAsksOnATerminal) {
     SCOPED_TRACE(answer);
     auto term = start({"--allow"});
     ASSERT_TRUE(term->wait_for_text("Allow this profile? [y/N]"));
-    EXPECT_NE(term->output().find(path + ":\r\n    1  COLOR status white\r\n"), std::string::npos)
-        << term->output();
+    EXPECT_TRUE(shows_text(*term, path + ":\r\n    1  COLOR status white\r\n"))
+        << term->screen_dump();
     term->send(answer);
     EXPECT_EQ(term->wait_exit(), 1);
-    EXPECT_NE(term->output().find("zenlo: " + path + " was not allowed"), std::string::npos)
-        << term->output();
+    EXPECT_TRUE(shows_text(*term, "zenlo: " + path + " was not allowed")) << term->screen_dump();
     EXPECT_FALSE(allowed());
   }
   {
@@ -753,10 +754,12 @@ TEST(EndToEnd, AllowShowsTheProfileAndAsksOnATerminal) {
     ASSERT_EQ(unlink(user.file("data/zenlo/allowed").c_str()), 0);
     auto term = stdin_null ? start({"--allow"}, true) : start({"--allow", "--yes"});
     EXPECT_EQ(term->wait_exit(), 0);
-    EXPECT_NE(term->output().find("    1  COLOR status white\r\n"), std::string::npos)
-        << term->output();
-    EXPECT_EQ(term->output().find("Allow this profile?"), std::string::npos) << term->output();
-    EXPECT_NE(term->output().find("zenlo: allowed " + path), std::string::npos) << term->output();
+    EXPECT_TRUE(shows_text(*term, "    1  COLOR status white\r\n")) << term->screen_dump();
+    EXPECT_GT(term->first_shown([](const ScreenReader& screen) {
+      return shows_text(screen, "Allow this profile?");
+    }),
+              term->output().size());
+    EXPECT_TRUE(shows_text(*term, "zenlo: allowed " + path)) << term->screen_dump();
     EXPECT_TRUE(allowed());
   }
 }
