@@ -52,17 +52,8 @@ bool load_profile(const std::string& path, LoadedProfile* profile) {
 // cannot be told. A path through a symbolic link (as from ~/bin) is followed
 // to the file itself.
 std::string program_directory(const char* program_path) {
-  std::string path = program_path != nullptr ? program_path : "";
-  char buffer[PATH_MAX + 1];
-  if (path.find('/') == std::string::npos) {
-    // Found through PATH: ask the system where the running file is.
-    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0) return "";
-    path.assign(buffer, static_cast<size_t>(length));
-  } else if (realpath(path.c_str(), buffer) != nullptr) {
-    path = buffer;
-  }
-  size_t slash = path.rfind('/');
+  const std::string path = file_system().program_file(program_path);
+  const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
   return path.substr(0, slash + 1);
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "private_file.h"
 
 namespace {
 
@@ -113,12 +112,12 @@ bool write_allowed_list(const std::vector<AllowedRecord>& records, std::string* 
     *error = "neither XDG_DATA_HOME nor HOME is set";
     return false;
   }
-  if (!make_private_directories(dir, error)) return false;
+  if (!file_system().make_private_directories(dir, error)) return false;
   std::string text;
   for (const AllowedRecord& record : records) {
     text += record.digest + " " + escape_path(record.path) + "\n";
   }
-  return write_private_file(allowed_list_path(), text, error);
+  return file_system().write_private_file(allowed_list_path(), text, error);
 }
 
 // The variable's value when it is an absolute path, else HOME's with the

@@ -25,7 +25,6 @@
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "platform/terminal_platform.h"
-#include "private_file.h"
 #include "profile.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
@@ -173,7 +172,7 @@ int zenlo_main(int argc, char** argv) {
       return 1;
     }
     std::string write_error;
-    if (!write_handed_back_file(choose_dir, dir + "\n", &write_error)) {
+    if (!file_system().write_handed_back_file(choose_dir, dir + "\n", &write_error)) {
       std::fprintf(stderr, "zenlo: %s\n", plain_safe_text(write_error.c_str()).c_str());
       return 1;
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "options.h"
-#include "private_file.h"
+#include "platform/file_system.h"
 #include "support/zenlo_fixture.h"
 
 namespace {
@@ -241,7 +241,7 @@ TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
     SCOPED_TRACE(name);
     std::string unread;
     auto refused = std::async(std::launch::async, [&] {
-      return write_handed_back_file(dir.file(name), "/x\n", &unread);
+      return file_system().write_handed_back_file(dir.file(name), "/x\n", &unread);
     });
     if (refused.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       ADD_FAILURE() << "the write waits for a reader";
@@ -257,7 +257,8 @@ TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
     const int reader = open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::string error;
-    EXPECT_TRUE(write_handed_back_file(dir.file(name), "/some/dir\n", &error)) << error;
+    EXPECT_TRUE(file_system().write_handed_back_file(dir.file(name), "/some/dir\n", &error))
+        << error;
     char buffer[64] = {};
     EXPECT_EQ(read(reader, buffer, sizeof buffer - 1), 10);
     EXPECT_STREQ(buffer, "/some/dir\n");
@@ -276,7 +277,7 @@ TEST(HandedBackFile, AFifoOrADeviceIsWrittenToAndNeverReplaced) {
   for (const char* name : {"sub", "to-sub"}) {
     SCOPED_TRACE(name);
     std::string error;
-    EXPECT_FALSE(write_handed_back_file(dir.file(name), "/x\n", &error));
+    EXPECT_FALSE(file_system().write_handed_back_file(dir.file(name), "/x\n", &error));
     EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
   }
   struct stat info;
@@ -295,7 +296,8 @@ TEST(HandedBackFile, ARegularFileIsReplacedNeverWrittenThroughALink) {
       ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file(name).c_str()), 0);
     }
     std::string error;
-    EXPECT_TRUE(write_handed_back_file(dir.file(name), "/some/dir\n", &error)) << error;
+    EXPECT_TRUE(file_system().write_handed_back_file(dir.file(name), "/some/dir\n", &error))
+        << error;
     EXPECT_EQ(read_file(dir.file(name)), "/some/dir\n");
     struct stat info;
     ASSERT_EQ(lstat(dir.file(name).c_str(), &info), 0);

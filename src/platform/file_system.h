@@ -49,6 +49,30 @@ class FileSystem {
   // blocking) when path is a regular file, with its data in *info; else -1.
   virtual int open_profile(const char* path, struct stat* info);
 
+  // --- Zenlo's own small files (the allowed profiles, the directory handed
+  // back to the shell), written so that no other user can read them and no
+  // reader ever sees half a file; on failure error says why.
+  // content to path with mode 0600, through a temporary file in the same
+  // directory renamed over path; on failure path is left as it was.
+  virtual bool write_private_file(const std::string& path, const std::string& content,
+                                  std::string* error);
+  // content to path for another program to read: a regular file, or a new
+  // one, is replaced as write_private_file does; a FIFO, a terminal or
+  // another device that path names (also through a link) is written to in
+  // place, and a directory is refused. Which it is, the descriptor opened
+  // tells (opened with O_NOFOLLOW | O_NONBLOCK, a link followed only to a
+  // FIFO or a device), so the name cannot change between a look and the
+  // write; a FIFO that nothing reads is refused at once rather than waited on.
+  virtual bool write_handed_back_file(const std::string& path, const std::string& content,
+                                      std::string* error);
+  // directory and its missing parents (mode 0700 for the new ones).
+  virtual bool make_private_directories(const std::string& directory, std::string* error);
+
+  // The running program's own file, links followed, from the name it was
+  // started by (found through PATH when it holds no '/'); "" when it cannot
+  // be told.
+  virtual std::string program_file(const char* program_path);
+
   // A small file of Zenlo's own (a profile, the allowed list) read whole, or
   // as far as a little past limit bytes, through open_profile; false when
   // path is no regular file.

@@ -1,10 +1,11 @@
-#include "private_file.h"
+#include "platform/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,8 @@ bool write_all(int fd, const std::string& content) {
 
 }  // namespace
 
-bool write_private_file(const std::string& path, const std::string& content, std::string* error) {
+bool FileSystem::write_private_file(const std::string& path, const std::string& content,
+                                    std::string* error) {
   std::string temp = directory_of(path) + "/.zenlo-XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
@@ -59,8 +61,8 @@ bool write_private_file(const std::string& path, const std::string& content, std
   return true;
 }
 
-bool write_handed_back_file(const std::string& path, const std::string& content,
-                            std::string* error) {
+bool FileSystem::write_handed_back_file(const std::string& path, const std::string& content,
+                                        std::string* error) {
   // What is written to is decided by the descriptor that was opened, never
   // by a look at the name beforehand, which could name another file by the
   // time of the open. The open never waits: on a FIFO that nothing reads it
@@ -102,7 +104,7 @@ bool write_handed_back_file(const std::string& path, const std::string& content,
   return written || fail(error, path);
 }
 
-bool make_private_directories(const std::string& directory, std::string* error) {
+bool FileSystem::make_private_directories(const std::string& directory, std::string* error) {
   std::string path;
   size_t start = 0;
   while (start <= directory.size()) {
@@ -120,4 +122,17 @@ bool make_private_directories(const std::string& directory, std::string* error) 
     return fail(error, directory);
   }
   return true;
+}
+
+std::string FileSystem::program_file(const char* program_path) {
+  std::string path = program_path != nullptr ? program_path : "";
+  char buffer[PATH_MAX + 1];
+  if (path.find('/') == std::string::npos) {
+    // Found through PATH: ask the system where the running file is.
+    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0) return "";
+    return std::string(buffer, static_cast<size_t>(length));
+  }
+  if (realpath(path.c_str(), buffer) != nullptr) return buffer;
+  return path;
 }
