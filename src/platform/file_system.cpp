@@ -75,7 +75,7 @@ void FileSystem::release_directory(int held) {
   if (held >= 0) close(held);
 }
 
-int FileSystem::open_profile(const char* path, struct stat* info) {
+int FileSystem::open_small_file(const char* path, struct stat* info) {
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
@@ -87,7 +87,7 @@ int FileSystem::open_profile(const char* path, struct stat* info) {
 
 bool FileSystem::read_small_file(const char* path, size_t limit, std::string* content,
                                  struct stat* info) {
-  const int fd = open_profile(path, info);
+  const int fd = open_small_file(path, info);
   if (fd < 0) return false;
   content->clear();
   char buffer[4096];

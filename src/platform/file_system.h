@@ -45,9 +45,10 @@ class FileSystem {
   virtual int return_to_directory(int held);
   virtual void release_directory(int held);
 
-  // --- A profile: a descriptor open for reading (close-on-exec, never
-  // blocking) when path is a regular file, with its data in *info; else -1.
-  virtual int open_profile(const char* path, struct stat* info);
+  // --- One of Zenlo's small files (a profile, the allowed list): a
+  // descriptor open for reading (close-on-exec, never blocking) when path is
+  // a regular file, with its data in *info; else -1.
+  virtual int open_small_file(const char* path, struct stat* info);
 
   // --- Zenlo's own small files (the allowed profiles, the directory handed
   // back to the shell), written so that no other user can read them and no
@@ -74,7 +75,7 @@ class FileSystem {
   virtual std::string program_file(const char* program_path);
 
   // A small file of Zenlo's own (a profile, the allowed list) read whole, or
-  // as far as a little past limit bytes, through open_profile; false when
+  // as far as a little past limit bytes, through open_small_file; false when
   // path is no regular file.
   bool read_small_file(const char* path, size_t limit, std::string* content, struct stat* info);
 };

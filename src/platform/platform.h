@@ -48,8 +48,11 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- The full screen. Columns and rows are 1-based; the layout is 80
-  // columns wide. Text is drawn with every byte outside 0x20..0x7E shown as
-  // '?', one column a byte; what falls beyond the terminal's width is clipped.
+  // columns wide. write_text draws each character as shown_char
+  // (textutil/display_text.h) measures it: in a UTF-8 locale a character
+  // whole over its cells, and a control character or a byte of broken UTF-8
+  // as '?', one cell a byte; write_char draws one byte as screen_char shows
+  // it. What falls beyond the terminal's width is clipped.
   // The first full-screen call after plain-screen output returns to the full
   // screen (whose content is then undefined until the next clear_screen).
   virtual void move_cursor(int col, int row) = 0;
@@ -75,7 +78,10 @@ class Platform {
   // or a resize is pending (see take_break_request, take_resize).
   virtual int read_byte(int timeout_ms) = 0;
   virtual bool take_break_request() = 0;  // a SIGINT arrived since the last call
-  virtual bool take_resize() = 0;         // the terminal's size changed since the last call
+  // The terminal's size may have changed since the last call: it was
+  // resized, or Zenlo continued after a stop (the terminal's modes are then
+  // set again); the caller lays the screen out anew and repaints it all.
+  virtual bool take_resize() = 0;
 
   // --- Host commands, run on the plain screen, in the directory the process
   // is in (held by the system, whatever becomes of its path), with pieces as

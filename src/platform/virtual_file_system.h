@@ -1,5 +1,7 @@
 // The test side of the file services: every call passes through to the
-// real file system, except the faults a test asks for.
+// real file system, except the faults a test asks for (data that cannot be
+// read), and it runs what a test gives it at chosen moments (what someone
+// else does to the directories meanwhile). It records which data was read.
 #pragma once
 
 #include <functional>
