@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/globals.h"
-#include "dirlist/file_spec.h"
 #include "textutil/display_text.h"
+#include "textutil/listed_name.h"
 #include "textutil/strings.h"
 
 // A month field of 0 or 13..15 cannot come from a real date but fits the
@@ -88,22 +88,16 @@ LineBuilder entry_fields(int index, std::string* long_name, int* long_column) {
   line.add("          ");
   long_name->clear();
   *long_column = -1;
-  char listed[NAME_SIZE + 1];
-  listed_name(entry, listed, sizeof listed);
+  const ListedName listed(entry.name);
 
   bool is_long = false;
-  if (strcmp(listed, "..") == 0) {
+  if (listed.is_parent()) {
     line.add("..");
   } else {
-    char* dot = strchr(listed, '.');
-    const char* extension = "";
-    if (dot != nullptr) {
-      *dot = '\0';
-      extension = dot + 1;
-    }
-    is_long = text_cells(listed) > NAME_CELLS - 1 || text_cells(extension) > EXTENSION_CELLS - 1;
-    std::string name_part = listed;
-    std::string extension_part = extension;
+    std::string name_part(listed.name_part());
+    std::string extension_part(listed.extension());
+    is_long = text_cells(name_part.c_str()) > NAME_CELLS - 1 ||
+              text_cells(extension_part.c_str()) > EXTENSION_CELLS - 1;
     lower_unless_directory(&name_part, entry);
     lower_unless_directory(&extension_part, entry);
     line.add_field(name_part.c_str(), NAME_CELLS);
