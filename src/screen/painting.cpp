@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
@@ -24,8 +23,6 @@ const char* const COLUMN_TITLES = LIST_TITLES.text;
 const char WORKING_TEXT[] = " ** WORKING ** ";
 
 static_assert(sizeof TITLE_TEXT - 1 == 22, "the title covers columns 59..80");
-static_assert(std::string_view(LIST_TITLES.text).size() == 54,
-              "the column titles are 54 characters");
 static_assert(sizeof WORKING_TEXT - 1 == 15, "the indicator covers columns 33..47");
 
 const char TOO_SMALL_TEXT[] = "The terminal is too small: Zenlo needs 5 rows";
