@@ -11,11 +11,13 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "dirlist/line_columns.h"
 #include "dirlist/sorting.h"
 #include "support/zenlo_fixture.h"
 
@@ -660,6 +662,29 @@ TEST_F(DirlistTest, LongNamesThatStartAlikeShowDifferentLines) {
   const std::string two = line_of(make_entry("verylongname_two.c", 1));
   EXPECT_EQ(one.substr(0, 59), two.substr(0, 59));
   EXPECT_NE(one, two);
+}
+
+// Another table lays out the same fields where it says, under its own
+// titles: a layout is a table, not a formatter of its own.
+TEST_F(DirlistTest, TheFormatterAndTheTitlesFollowTheColumnTable) {
+  static constexpr Column WIDE_NAMES[] = {
+      {Field::CMD, 1, 4, "C", 1},           {Field::NAME, 5, 30, "Name", 5},
+      {Field::EXTENSION, 35, 5, "Ext", 35}, {Field::SIZE, 40, 11, "Size", 44},
+      {Field::DATE, 51, 14, "Date", 51},    {Field::TIME, 65, 15, "Time", 66},
+  };
+  static_assert(columns_fit_the_line(WIDE_NAMES));
+  make_list(1);
+  file_table[0] = make_entry("verylongname_one.c", 1234);
+  char line[LINE_SIZE];
+  format_entry_line_in(WIDE_NAMES, line, 0);
+  EXPECT_EQ(std::string(line), padded("    verylongname_one", 34) +
+                                   "c        1234   21-Dec-1991    9:05.30" + std::string(7, ' '));
+
+  std::string titles(69, ' ');
+  for (const auto& [column, title] :
+       {std::pair{1, "C"}, {5, "Name"}, {35, "Ext"}, {44, "Size"}, {51, "Date"}, {66, "Time"}})
+    titles.replace(static_cast<size_t>(column - 1), strlen(title), title);
+  EXPECT_EQ(titles_row(WIDE_NAMES).text, titles);
 }
 
 TEST_F(DirlistTest, RebuildLinesBlanksCmdFieldsAndShowsTheNoFilesLine) {

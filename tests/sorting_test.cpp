@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -124,6 +125,92 @@ TEST_F(SortingTest, KeyFunctionsOrderTheTable) {
     fill(c.rows);
     c.sort();
     EXPECT_EQ(order(), c.expected) << c.what;
+  }
+}
+
+// The comparisons on the pairs that are easy to get wrong, and the sort by
+// each of them against the exchange of adjacent entries that the order is
+// defined by, on all the entries of the pairs at once.
+TEST_F(SortingTest, ComparisonsOnTrickyPairsAndTheSortAgreesWithThem) {
+  struct Case {
+    EntryCompare compare;
+    Row a;
+    Row b;
+    bool a_first;
+    bool b_first;
+  } cases[] = {
+      {compare_by_name, {"A.X"}, {"AB"}, true, false},         // AB is listed as AB.: '.' below 'B'
+      {compare_by_name, {"A-B.TXT"}, {"A.TXT"}, true, false},  // '-' below '.'
+      {compare_by_name, dir_row(".."), {"1.C"}, true, false},
+      {compare_by_name, {"A"}, {"A.B"}, true, false},  // A. is the shorter beginning
+      {compare_by_name, {"a.y"}, {"A.X"}, false, true},
+      {compare_by_name, {"readme"}, {"README."}, false, false},
+      {compare_by_name, {"Z.X"}, {"\xC3\xA9.X"}, true, false},         // bytes are unsigned
+      {compare_by_extension, {"README"}, dir_row(".."), true, false},  // "" before "."
+      {compare_by_extension, dir_row(".."), {"1.EXE"}, true, false},
+      {compare_by_extension, {"A-B.TXT"}, {"A.TXT"}, false, true},  // name part A first
+      {compare_by_extension, {"A.X"}, {"AB"}, false, true},
+      {compare_by_extension, {"B.C"}, {"A.CC"}, true, false},
+      {compare_by_extension, {"Z.C"}, {"A.C\x01"}, true, false},  // whatever byte follows
+      {compare_by_extension, {"Z.c"}, {"a.C"}, false, true},
+      {compare_by_extension, {"x.tar.gz"}, {"y.TAR"}, false, true},
+      {compare_by_extension, {"MAKEFILE"}, {"Makefile."}, false, false},
+      {compare_by_size, {"S1", 10}, {"S2", 10}, false, false},
+      {compare_by_size, {"EMPTY", 0}, dir_row("DIR"), false, false},
+      {compare_by_size, {"ONE", 1}, dir_row("DIR"), true, false},
+      {compare_by_size, {"EMPTY", 0}, {"GONE", VANISHED_SIZE}, true, false},
+      {compare_by_size, {"HUGE", 5ULL << 32}, {"BIG", 5ULL << 30}, true, false},
+      {compare_by_date,
+       {"D1", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(1, 0)},
+       {"D2", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(1, 0)},
+       false,
+       false},
+      {compare_by_date,
+       {"LATE", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(20, 0)},
+       {"EARLY", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(8, 0)},
+       true,
+       false},
+      {compare_by_date,
+       {"NEXT_DAY", 0, ATTR_ARCHIVE, date_of(2000, 1, 2), time_of(0, 0)},
+       {"EVENING", 0, ATTR_ARCHIVE, date_of(2000, 1, 1), time_of(23, 0)},
+       true,
+       false},
+      {compare_by_date,
+       {"Y2050", 0, ATTR_ARCHIVE, date_of(2050, 1, 1)},
+       {"Y2020", 0, ATTR_ARCHIVE, date_of(2020, 1, 1)},
+       true,
+       false},
+  };
+  for (const Case& c : cases) {
+    fill({c.a, c.b});
+    SCOPED_TRACE(c.a.name + " / " + c.b.name);
+    EXPECT_EQ(c.compare(file_table[0], file_table[1]), c.a_first);
+    EXPECT_EQ(c.compare(file_table[1], file_table[0]), c.b_first);
+  }
+
+  for (EntryCompare compare :
+       {compare_by_name, compare_by_extension, compare_by_size, compare_by_date}) {
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+      rows.push_back(c.b);
+      rows.push_back(c.a);
+    }
+    fill(rows);
+    std::vector<FileEntry> exchanged(file_table.begin(), file_table.begin() + file_count);
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t i = 0; i + 1 < exchanged.size(); ++i) {
+        if (compare(exchanged[i + 1], exchanged[i])) {
+          std::swap(exchanged[i], exchanged[i + 1]);
+          moved = true;
+        }
+      }
+    }
+    std::vector<std::string> expected;
+    for (const FileEntry& e : exchanged) expected.push_back(e.name);
+    sort_compare = compare;
+    sort_entries();
+    EXPECT_EQ(order(), expected);
   }
 }
 

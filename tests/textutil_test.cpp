@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "textutil/display_text.h"
+#include "textutil/listed_name.h"
 #include "textutil/matching.h"
 #include "textutil/strings.h"
 
@@ -127,6 +128,59 @@ TEST(CopyText, CutsToTheBufferAndAlwaysEnds) {
   EXPECT_EQ(dest[0], 'Q');
   copy_text(dest, "AB", 1);
   EXPECT_STREQ(dest, "");
+}
+
+TEST(ListedName, AppendsADotWhenThereIsNoneAndSplitsAtTheFirst) {
+  struct Case {
+    const char* name;
+    const char* listed;
+    const char* name_part;
+    const char* extension;
+  } cases[] = {
+      {"README.TXT", "README.TXT", "README", "TXT"},
+      {"Makefile", "Makefile.", "Makefile", ""},
+      {"README.", "README.", "README", ""},  // a dot of its own: the same split
+      {"..", "..", "", "."},
+      {".bashrc", ".bashrc", "", "bashrc"},
+      {"x.tar.gz", "x.tar.gz", "x", "tar.gz"},
+      {"A-B.TXT", "A-B.TXT", "A-B", "TXT"},
+      {"caf\xC3\xA9.d\xC3\xA9", "caf\xC3\xA9.d\xC3\xA9", "caf\xC3\xA9", "d\xC3\xA9"},
+      {"", ".", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ListedName listed(c.name);
+    EXPECT_EQ(listed.name(), c.name);
+    EXPECT_EQ(listed.name_part(), c.name_part);
+    EXPECT_EQ(listed.extension(), c.extension);
+    EXPECT_EQ(listed.size(), strlen(c.listed));
+    std::string appended = "=";
+    listed.append_to(&appended);
+    EXPECT_EQ(appended, std::string("=") + c.listed);
+    char out[32];
+    listed.copy_to(out, sizeof out);
+    EXPECT_STREQ(out, c.listed);
+  }
+  EXPECT_TRUE(ListedName("..").is_parent());
+  EXPECT_FALSE(ListedName("...").is_parent());
+}
+
+TEST(ListedName, CopyCutsToTheBufferAndAlwaysEnds) {
+  char out[5];
+  out[0] = 'Q';
+  ListedName("ABC").copy_to(out, 0);
+  EXPECT_EQ(out[0], 'Q');
+  ListedName("ABC").copy_to(out, sizeof out);
+  EXPECT_STREQ(out, "ABC.");
+  // No room for the dot: the name cut, never the dot in a name's place.
+  ListedName("ABCD").copy_to(out, sizeof out);
+  EXPECT_STREQ(out, "ABCD");
+  ListedName("ABCDEFG").copy_to(out, sizeof out);
+  EXPECT_STREQ(out, "ABCD");
+  ListedName("AB.CDEF").copy_to(out, sizeof out);
+  EXPECT_STREQ(out, "AB.C");
+  ListedName("ABC").copy_to(out, 1);
+  EXPECT_STREQ(out, "");
 }
 
 // A full search over every way of matching, to hold the one-pass matcher to.

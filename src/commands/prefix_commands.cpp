@@ -12,6 +12,7 @@
 #include "core/limits.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "dirlist/line_columns.h"
 #include "keyboard/key_bindings.h"
 #include "platform/platform.h"
 #include "screen/scrolling.h"
@@ -28,7 +29,7 @@ bool is_vanished(const FileEntry& entry) { return entry.size == VANISHED_SIZE; }
 bool is_parent(const FileEntry& entry) { return std::strcmp(entry.name, "..") == 0; }
 
 bool cmd_field_blank(const char* line) {
-  for (int i = 0; i < 10 && line[i] != '\0'; ++i) {
+  for (int i = 0; i < CMD_WIDTH && line[i] != '\0'; ++i) {
     if (line[i] != ' ') return false;
   }
   return true;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/globals.h"
-#include "dirlist/file_spec.h"
+#include "dirlist/line_columns.h"
 #include "textutil/display_text.h"
+#include "textutil/listed_name.h"
 #include "textutil/strings.h"
 
 // A month field of 0 or 13..15 cannot come from a real date but fits the
@@ -14,15 +16,14 @@
 const char* const month_names[13] = {"???", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-const char NO_FILES_TEXT[] = "          ** No files match search criteria **";
+constexpr char NO_FILES_TEXT[] = "          ** No files match search criteria **";
+// The message starts where names do, behind a blank Cmd field.
+static_assert(std::string_view(NO_FILES_TEXT).find_first_not_of(' ') == CMD_WIDTH);
 
 namespace {
 
 constexpr char DIR_FIELD[] = "  <DIR>    ";
 constexpr char VANISHED_TEXT[] = " ** Discarded, Renamed or Relocated **";
-constexpr int NAME_CELLS = 9;       // the name part: columns 11..19
-constexpr int EXTENSION_CELLS = 4;  // the extension: columns 20..23
-constexpr int LONG_NAME_COLUMN = 60;
 
 // The decimal digits of value at out, without a NUL; returns their count.
 int put_decimal(char* out, uint64_t value) {
@@ -51,6 +52,9 @@ struct LineBuilder {
   std::string text;
   int cells = 0;
 
+  // Room for the whole line at once: it is built for every row shown.
+  LineBuilder() { text.reserve(LINE_SIZE); }
+
   void add(const char* piece) {
     text += piece;
     cells += text_cells(piece);
@@ -61,6 +65,12 @@ struct LineBuilder {
     const std::string shown = fit_cells(piece, width);
     add(shown.c_str());
     pad_to(cells + width - text_cells(shown.c_str()));
+  }
+  // piece, then blanks up to width cells from where it began.
+  void add_at_least(const char* piece, int width) {
+    const int end = cells + width;
+    add(piece);
+    if (cells < end) pad_to(end);
   }
   // Blanks to column, or trailing blanks taken back to it.
   void pad_to(int column) {
@@ -79,69 +89,79 @@ struct LineBuilder {
   }
 };
 
-// The line of entry index up to where its long name would stand; the long
-// name, when the name or the extension does not fit its field, and the
-// 0-based column it starts in.
-LineBuilder entry_fields(int index, std::string* long_name, int* long_column) {
+// What the name and extension fields show: the split of the listed name,
+// but the parent entry as it stands, all in the name field.
+std::string_view shown_part(const ListedName& listed, Field field) {
+  if (listed.is_parent()) return field == Field::NAME ? listed.name() : std::string_view();
+  return field == Field::NAME ? listed.name_part() : listed.extension();
+}
+
+// The line of entry index in columns, up to where its long name would
+// stand; the long name, when the name or the extension does not fit its
+// field, and the 0-based column it starts in.
+LineBuilder entry_fields(ColumnTable columns, int index, std::string* long_name, int* long_column) {
   const FileEntry& entry = file_table[index];
+  const ListedName listed(entry.name);
+  const bool vanished = entry.size == VANISHED_SIZE;
   LineBuilder line;
-  line.add("          ");
   long_name->clear();
   *long_column = -1;
-  char listed[NAME_SIZE + 1];
-  listed_name(entry, listed, sizeof listed);
-
   bool is_long = false;
-  if (strcmp(listed, "..") == 0) {
-    line.add("..");
-  } else {
-    char* dot = strchr(listed, '.');
-    const char* extension = "";
-    if (dot != nullptr) {
-      *dot = '\0';
-      extension = dot + 1;
-    }
-    is_long = text_cells(listed) > NAME_CELLS - 1 || text_cells(extension) > EXTENSION_CELLS - 1;
-    std::string name_part = listed;
-    std::string extension_part = extension;
-    lower_unless_directory(&name_part, entry);
-    lower_unless_directory(&extension_part, entry);
-    line.add_field(name_part.c_str(), NAME_CELLS);
-    line.add_field(extension_part.c_str(), EXTENSION_CELLS);
-  }
-  line.pad_to(NAME_CELLS + EXTENSION_CELLS + 10);
 
-  if (entry.size == VANISHED_SIZE) {
-    line.add(VANISHED_TEXT);
-  } else {
-    if (entry.attribute & ATTR_DIRECTORY) {
-      line.add(DIR_FIELD);
-    } else {
-      // A blank and the digits, right-aligned together in eight columns;
-      // a longer number widens the field.
-      char digits[20];
-      const int count = put_decimal(digits, entry.size);
-      const int blanks = std::max(1, 8 - count);
-      char field[32];
-      memset(field, ' ', static_cast<size_t>(blanks));
-      memcpy(field + blanks, digits, static_cast<size_t>(count));
-      memcpy(field + blanks + count, "   ", 4);
-      line.add(field);
+  for (const Column& column : columns) {
+    switch (column.field) {
+      case Field::CMD:
+        line.pad_to(line.cells + column.width);
+        break;
+      case Field::NAME:
+      case Field::EXTENSION: {
+        // A part is long when it leaves no blank at the end of its field.
+        std::string part(shown_part(listed, column.field));
+        is_long = is_long || text_cells(part.c_str()) > column.width - 1;
+        lower_unless_directory(&part, entry);
+        line.add_field(part.c_str(), column.width);
+        break;
+      }
+      case Field::SIZE:
+        if (vanished) {
+          line.add(VANISHED_TEXT);
+        } else if (entry.attribute & ATTR_DIRECTORY) {
+          line.add_at_least(DIR_FIELD, column.width);
+        } else {
+          // A blank and the digits, right-aligned together in eight columns;
+          // a longer number widens the field.
+          char digits[20];
+          const int count = put_decimal(digits, entry.size);
+          const int blanks = std::max(1, 8 - count);
+          char field[32];
+          memset(field, ' ', static_cast<size_t>(blanks));
+          memcpy(field + blanks, digits, static_cast<size_t>(count));
+          memcpy(field + blanks + count, "   ", 4);
+          line.add_at_least(field, column.width);
+        }
+        break;
+      case Field::DATE:
+      case Field::TIME: {
+        if (vanished) break;  // the mark stands in their place
+        char text[16];
+        if (column.field == Field::DATE)
+          format_date_text(text, entry.date);
+        else
+          format_time_text(text, entry.time);
+        line.add_at_least(text, column.width);
+        break;
+      }
+      case Field::LONG_NAME:
+        if (!is_long) break;
+        // The whole name again, so that long names that start alike can be
+        // told apart. It keeps one blank clear of what stands before it,
+        // which a very large size or the vanished mark pushes beyond its
+        // column.
+        *long_name = entry.name;
+        lower_unless_directory(long_name, entry);
+        *long_column = std::max(column.first - 1, line.cells_before_blanks() + 1);
+        break;
     }
-    char text[16];
-    format_date_text(text, entry.date);
-    line.add(text);
-    format_time_text(text, entry.time);
-    line.add(text);
-  }
-
-  if (is_long) {
-    // The whole name again, so that long names that start alike can be told
-    // apart. It keeps one blank clear of what stands before it, which a very
-    // large size pushes beyond column 59.
-    *long_name = entry.name;
-    lower_unless_directory(long_name, entry);
-    *long_column = std::max(LONG_NAME_COLUMN - 1, line.cells_before_blanks() + 1);
   }
   return line;
 }
@@ -172,10 +192,12 @@ void format_time_text(char* dest, uint16_t time) {
   memcpy(dest + 8, "   ", 4);
 }
 
-void format_entry_line(char* dest, int index) {
+void format_entry_line(char* dest, int index) { format_entry_line_in(LIST_COLUMNS, dest, index); }
+
+void format_entry_line_in(ColumnTable columns, char* dest, int index) {
   std::string long_name;
   int long_column;
-  LineBuilder line = entry_fields(index, &long_name, &long_column);
+  LineBuilder line = entry_fields(columns, index, &long_name, &long_column);
   if (long_column >= 0 && long_column < LINE_LENGTH) {
     line.pad_to(long_column);
     line.add(fit_cells(long_name.c_str(), LINE_LENGTH - long_column).c_str());
@@ -189,7 +211,7 @@ void format_entry_line(char* dest, int index) {
 void install_line_format() { line_table.set_formatter(format_entry_line); }
 
 bool long_name_of(int index, int* column, std::string* text) {
-  entry_fields(index, text, column);
+  entry_fields(LIST_COLUMNS, index, text, column);
   return *column >= 0;
 }
 

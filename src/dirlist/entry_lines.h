@@ -4,10 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "dirlist/line_columns.h"
+
 extern const char* const month_names[13];  // [1..12] "Jan".."Dec"; [0] for bad months
 
-// Writes the display line of entry index (room for 80 characters + NUL).
+// Writes the display line of entry index (room for 80 characters + NUL),
+// in the columns of LIST_COLUMNS.
 void format_entry_line(char* dest, int index);
+
+// The same in the columns of another table: a layout is a table, read by
+// this one formatter.
+void format_entry_line_in(ColumnTable columns, char* dest, int index);
 
 // Makes line_table format the lines of its entries with format_entry_line.
 // Start-up does it, and so does whatever sets up state without start-up.

@@ -12,6 +12,7 @@
 #include "dirlist/working_dir.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "textutil/listed_name.h"
 #include "textutil/matching.h"
 #include "textutil/strings.h"
 
@@ -57,16 +58,6 @@ bool read_entry_data(DIR* dir, const char* name, FileEntry* entry) {
 }
 
 }  // namespace
-
-void listed_name(const FileEntry& entry, char* out, size_t out_size) {
-  if (out_size == 0) return;
-  copy_text(out, entry.name, out_size);
-  size_t length = strlen(out);
-  if (strchr(out, '.') == nullptr && length + 1 < out_size) {
-    out[length] = '.';
-    out[length + 1] = '\0';
-  }
-}
 
 void dos_date_time(long long mtime, uint16_t* date, uint16_t* time) {
   constexpr uint16_t FIRST_DATE = (0 << 9) | (1 << 5) | 1;  // 1-Jan-1980
@@ -207,7 +198,7 @@ void scan_directory() {
   FileEntry entry{};
   auto name_matches = [&entry] {
     char listed[NAME_SIZE + 1];
-    listed_name(entry, listed, sizeof listed);
+    ListedName(entry.name).copy_to(listed, sizeof listed);
     upper_case(listed);
     return match_file_name(listed, file_pattern);
   };

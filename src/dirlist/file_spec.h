@@ -35,11 +35,6 @@ void scan_directory();
 // in; a vanished entry gets VANISHED_SIZE. Adjusts total_size.
 void refresh_entry(int index);
 
-// The listed form of an entry's name: the name with a dot appended when it
-// has none ("Makefile" -> "Makefile.", ".." stays). Written to out, cut to
-// out_size.
-void listed_name(const FileEntry& entry, char* out, size_t out_size);
-
 // The DOS date and time words of a modification time (local time, clamped
 // to 1980..2107).
 void dos_date_time(long long mtime, uint16_t* date, uint16_t* time);

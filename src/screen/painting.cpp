@@ -8,16 +8,21 @@
 
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
+#include "dirlist/line_columns.h"
 #include "platform/platform.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
+namespace {
+// Over the columns of the display lines, from the same table.
+constexpr TitlesRow LIST_TITLES = titles_row(LIST_COLUMNS);
+}  // namespace
+
 const char TITLE_TEXT[] = " ZENLO 2.0 for Linux  ";
-const char COLUMN_TITLES[] = " Cmd      Name     Ext     Size      Date         Time";
+const char* const COLUMN_TITLES = LIST_TITLES.text;
 const char WORKING_TEXT[] = " ** WORKING ** ";
 
 static_assert(sizeof TITLE_TEXT - 1 == 22, "the title covers columns 59..80");
-static_assert(sizeof COLUMN_TITLES - 1 == 54, "the column titles are 54 characters");
 static_assert(sizeof WORKING_TEXT - 1 == 15, "the indicator covers columns 33..47");
 
 const char TOO_SMALL_TEXT[] = "The terminal is too small: Zenlo needs 5 rows";

@@ -3,10 +3,10 @@
 
 #include <string>
 
-extern const char TITLE_TEXT[];      // 22 characters beginning " ZENLO 2.0"
-extern const char COLUMN_TITLES[];   // row 2
-extern const char WORKING_TEXT[];    // " ** WORKING ** "
-extern const char TOO_SMALL_TEXT[];  // all that a terminal of fewer than 5 rows shows
+extern const char TITLE_TEXT[];          // 22 characters beginning " ZENLO 2.0"
+extern const char* const COLUMN_TITLES;  // row 2, the titles of LIST_COLUMNS
+extern const char WORKING_TEXT[];        // " ** WORKING ** "
+extern const char TOO_SMALL_TEXT[];      // all that a terminal of fewer than 5 rows shows
 
 // "Path = ", the directory and the pattern in exactly cells cells: when the
 // path does not fit, its end, after "..." that marks what was left out.

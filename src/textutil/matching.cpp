@@ -4,6 +4,7 @@
 #include <string>
 
 #include "textutil/display_text.h"
+#include "textutil/listed_name.h"
 
 int wildcard_match(const char* name, const char* pattern) {
   const size_t name_length = strlen(name);
@@ -70,20 +71,12 @@ bool is_operator(char c) { return c == '&' || c == '+' || c == '!' || c == '^'; 
 
 }  // namespace
 
-namespace {
-
-// The listed form of a name without an extension ends in the dot that was
-// appended to it (its only dot); the name itself is the form without it.
-bool without_extension(const char* listed, size_t length) {
-  return length > 0 && strchr(listed, '.') == listed + length - 1;
-}
-
-}  // namespace
-
 int match_file_name(const char* listed, char* expression) {
-  const size_t length = strlen(listed);
-  if (!without_extension(listed, length)) return match_selection(listed, expression);
-  std::string bare(listed, length - 1);
+  // A name without an extension is listed with a dot at its end; the name
+  // itself is the name part before it.
+  const ListedName name(listed);
+  if (name.dot_appended() || !name.extension().empty()) return match_selection(listed, expression);
+  const std::string bare(name.name_part());
   return match_selection(listed, expression, bare.c_str());
 }
 
