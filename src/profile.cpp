@@ -40,11 +40,11 @@ struct LoadedProfile {
 // counts: a directory of that name is no profile, and a FIFO must not block
 // start-up. The content is read once, so what was checked is what runs.
 bool load_profile(const std::string& path, LoadedProfile* profile) {
-  struct stat info;
+  EntryData info;
   if (!file_system().read_small_file(path.c_str(), PROFILE_MAX_BYTES, &profile->content, &info))
     return false;
-  profile->device = info.st_dev;
-  profile->inode = info.st_ino;
+  profile->device = info.device;
+  profile->inode = info.inode;
   return true;
 }
 

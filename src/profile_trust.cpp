@@ -62,11 +62,11 @@ bool is_digest(const std::string& text) {
 // Why a file or directory of the user's own, with this data, may not be
 // trusted, as ssh judges its files: another user owns it, or others than the
 // user may write to it. "" when it may.
-std::string untrusted_because(const std::string& path, const struct stat& info) {
+std::string untrusted_because(const std::string& path, const EntryData& info) {
   const char* why = nullptr;
-  if (info.st_uid != geteuid())
+  if (!info.owned_by_user)
     why = "it is not owned by you";
-  else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+  else if (info.others_may_write)
     why = "it is writable by group or others";
   else
     return "";
@@ -80,7 +80,7 @@ bool read_allowed_list(std::vector<AllowedRecord>* records, std::string* ignored
   records->clear();
   std::string dir = user_data_dir();
   if (dir.empty()) return true;
-  struct stat info;
+  EntryData info;
   if (file_system().path_data(dir.c_str(), &info)) {
     *ignored = untrusted_because(dir, info);
     if (!ignored->empty()) return false;

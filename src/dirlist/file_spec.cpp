@@ -1,8 +1,5 @@
 #include "dirlist/file_spec.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -25,15 +22,15 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 // a directory search with the mask 0x31; with HIDDEN ON only the system bit.
 uint8_t unlisted_bits() { return hidden_on ? ATTR_SYSTEM : ATTR_HIDDEN | ATTR_SYSTEM; }
 
-uint8_t attribute_of(const char* name, const struct stat& st, bool broken_link) {
+uint8_t attribute_of(const char* name, const EntryData& data, bool broken_link) {
   uint8_t attribute;
   if (broken_link) {
     // A dangling link is listed as a plain file with the link's own data.
     attribute = ATTR_ARCHIVE;
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (data.kind == EntryKind::DIRECTORY) {
     attribute = ATTR_DIRECTORY;
-  } else if (S_ISREG(st.st_mode)) {
-    attribute = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? ATTR_ARCHIVE : ATTR_READONLY;
+  } else if (data.kind == EntryKind::REGULAR) {
+    attribute = data.writable ? ATTR_ARCHIVE : ATTR_READONLY;
   } else {
     attribute = ATTR_SYSTEM;
   }
@@ -43,17 +40,17 @@ uint8_t attribute_of(const char* name, const struct stat& st, bool broken_link) 
 
 // Reads the data of name in the searched directory into entry (name aside).
 // False when the entry cannot be found.
-bool read_entry_data(DIR* dir, const char* name, FileEntry* entry) {
+bool read_entry_data(DirectorySearch* dir, const char* name, FileEntry* entry) {
   FileSystem& files = file_system();
-  struct stat st;
+  EntryData data;
   bool broken_link = false;
-  if (!files.entry_data(dir, name, true, &st)) {
-    if (!files.entry_data(dir, name, false, &st) || !S_ISLNK(st.st_mode)) return false;
+  if (!files.entry_data(dir, name, true, &data)) {
+    if (!files.entry_data(dir, name, false, &data) || data.kind != EntryKind::LINK) return false;
     broken_link = true;
   }
-  entry->attribute = attribute_of(name, st, broken_link);
-  entry->size = (entry->attribute & ATTR_DIRECTORY) ? 0 : static_cast<uint64_t>(st.st_size);
-  dos_date_time(static_cast<long long>(st.st_mtime), &entry->date, &entry->time);
+  entry->attribute = attribute_of(name, data, broken_link);
+  entry->size = (entry->attribute & ATTR_DIRECTORY) ? 0 : data.size;
+  dos_date_time(data.mtime, &entry->date, &entry->time);
   return true;
 }
 
@@ -148,14 +145,14 @@ namespace {
 // The parent entry of a directory that cannot be read, so that the user can
 // still go back; none at the root, whose ".." is itself.
 void list_parent_only() {
-  struct stat self;
-  struct stat parent;
+  EntryData self;
+  EntryData parent;
   FileSystem& files = file_system();
   if (!files.path_data(".", &self) || !files.path_data("..", &parent)) return;
-  if (self.st_dev == parent.st_dev && self.st_ino == parent.st_ino) return;
+  if (self.device == parent.device && self.inode == parent.inode) return;
   FileEntry entry{};
   entry.attribute = ATTR_DIRECTORY;
-  dos_date_time(static_cast<long long>(parent.st_mtime), &entry.date, &entry.time);
+  dos_date_time(parent.mtime, &entry.date, &entry.time);
   entry.name = file_names.keep("..");
   file_table.push_back(entry);
 }
@@ -172,7 +169,7 @@ void scan_directory() {
   FileSystem& files = file_system();
   // The directory the process holds, which commands run in: its path may
   // lead elsewhere by now.
-  DIR* dir = files.open_current_directory();
+  DirectorySearch* dir = files.open_current_directory();
   if (dir == nullptr) {
     platform().bell();
     list_parent_only();
@@ -182,17 +179,17 @@ void scan_directory() {
   }
 
   // The root's ".." is the root itself; it is not listed there.
-  struct stat self;
-  struct stat parent;
+  EntryData self;
+  EntryData parent;
   const bool have_self = files.entry_data(dir, ".", true, &self);
   const bool at_root = have_self && files.entry_data(dir, "..", true, &parent) &&
-                       self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
+                       self.device == parent.device && self.inode == parent.inode;
 
   // Room for about as many entries as the directory's size suggests, so
   // that the table is not copied as it grows; room never written to costs
   // no memory.
-  if (have_self && self.st_size > 0) {
-    file_table.reserve(static_cast<size_t>(std::min<off_t>(self.st_size / 16, 1 << 20)));
+  if (have_self && self.size > 0) {
+    file_table.reserve(static_cast<size_t>(std::min<uint64_t>(self.size / 16, 1 << 20)));
   }
 
   FileEntry entry{};
@@ -204,8 +201,8 @@ void scan_directory() {
   };
   for (;;) {
     int error = 0;
-    unsigned char type = DT_UNKNOWN;
-    const char* name = files.next_name(dir, &error, &type);
+    EntryKind kind = EntryKind::UNKNOWN;
+    const char* name = files.next_name(dir, &error, &kind);
     if (name == nullptr) {
       // A directory that fails part way shows what was read, with the bell.
       if (error != 0) platform().bell();
@@ -219,7 +216,8 @@ void scan_directory() {
     // Only directories are listed whatever their name; an entry the search
     // reports as neither a directory nor a link (which may lead to one) is
     // matched before its data is read, and most often needs none.
-    const bool known_plain = type != DT_UNKNOWN && type != DT_DIR && type != DT_LNK;
+    const bool known_plain =
+        kind != EntryKind::UNKNOWN && kind != EntryKind::DIRECTORY && kind != EntryKind::LINK;
     if (known_plain && !name_matches()) continue;
     if (!read_entry_data(dir, name, &entry)) continue;  // gone since the search listed it
     if (entry.attribute & unlisted_bits()) continue;
@@ -238,7 +236,7 @@ void refresh_entry(int index) {
   FileEntry& entry = file_table[index];
   if (entry.size != VANISHED_SIZE) total_size -= entry.size;
 
-  DIR* dir = file_system().open_current_directory();
+  DirectorySearch* dir = file_system().open_current_directory();
   FileEntry fresh = entry;
   const bool found = dir != nullptr && read_entry_data(dir, entry.name, &fresh) &&
                      !(fresh.attribute & unlisted_bits());

@@ -34,9 +34,9 @@ std::string real_dir_path() {
 }
 
 bool identity_of(const char* path, DirIdentity* id) {
-  struct stat st;
-  if (!file_system().path_data(path, &st)) return false;
-  *id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  EntryData data;
+  if (!file_system().path_data(path, &data)) return false;
+  *id = {data.device, data.inode};
   return true;
 }
 

@@ -1,20 +1,62 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+struct DirectorySearch {
+  DIR* dir;
+};
+
 namespace {
 FileSystem posix_side;
 FileSystem* current_files = &posix_side;
+
+EntryKind kind_of_mode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::REGULAR;
+  if (S_ISDIR(mode)) return EntryKind::DIRECTORY;
+  if (S_ISLNK(mode)) return EntryKind::LINK;
+  return EntryKind::OTHER;
+}
+
+EntryData data_of(const struct stat& st) {
+  EntryData data;
+  data.kind = kind_of_mode(st.st_mode);
+  data.writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  data.others_may_write = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  data.owned_by_user = st.st_uid == geteuid();
+  data.size = static_cast<uint64_t>(st.st_size);
+  data.mtime = static_cast<long long>(st.st_mtime);
+  data.device = static_cast<uint64_t>(st.st_dev);
+  data.inode = static_cast<uint64_t>(st.st_ino);
+  return data;
+}
+
+EntryKind kind_of_type(unsigned char type) {
+  switch (type) {
+    case DT_UNKNOWN:
+      return EntryKind::UNKNOWN;
+    case DT_REG:
+      return EntryKind::REGULAR;
+    case DT_DIR:
+      return EntryKind::DIRECTORY;
+    case DT_LNK:
+      return EntryKind::LINK;
+    default:
+      return EntryKind::OTHER;
+  }
+}
+
 }  // namespace
 
 FileSystem& file_system() { return *current_files; }
 
 void set_file_system(FileSystem* files) { current_files = files != nullptr ? files : &posix_side; }
 
-DIR* FileSystem::open_current_directory() {
+DirectorySearch* FileSystem::open_current_directory() {
   const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   DIR* dir = fdopendir(fd);
@@ -22,25 +64,38 @@ DIR* FileSystem::open_current_directory() {
     const int saved = errno;
     close(fd);
     errno = saved;
+    return nullptr;
   }
-  return dir;
+  return new DirectorySearch{dir};
 }
 
-const char* FileSystem::next_name(DIR* dir, int* error, unsigned char* type) {
+const char* FileSystem::next_name(DirectorySearch* search, int* error, EntryKind* kind) {
   errno = 0;
-  const struct dirent* found = readdir(dir);
+  const struct dirent* found = readdir(search->dir);
   *error = found == nullptr ? errno : 0;
-  *type = found != nullptr ? found->d_type : static_cast<unsigned char>(DT_UNKNOWN);
+  *kind = found != nullptr ? kind_of_type(found->d_type) : EntryKind::UNKNOWN;
   return found != nullptr ? found->d_name : nullptr;
 }
 
-void FileSystem::close_directory(DIR* dir) { closedir(dir); }
-
-bool FileSystem::entry_data(DIR* dir, const char* name, bool follow, struct stat* info) {
-  return fstatat(dirfd(dir), name, info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+void FileSystem::close_directory(DirectorySearch* search) {
+  closedir(search->dir);
+  delete search;
 }
 
-bool FileSystem::path_data(const char* path, struct stat* info) { return stat(path, info) == 0; }
+bool FileSystem::entry_data(DirectorySearch* search, const char* name, bool follow,
+                            EntryData* data) {
+  struct stat st;
+  if (fstatat(dirfd(search->dir), name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *data = data_of(st);
+  return true;
+}
+
+bool FileSystem::path_data(const char* path, EntryData* data) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *data = data_of(st);
+  return true;
+}
 
 bool FileSystem::is_directory(const char* path) {
   struct stat info;
@@ -75,19 +130,21 @@ void FileSystem::release_directory(int held) {
   if (held >= 0) close(held);
 }
 
-int FileSystem::open_small_file(const char* path, struct stat* info) {
+int FileSystem::open_small_file(const char* path, EntryData* data) {
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return -1;
   }
+  *data = data_of(st);
   return fd;
 }
 
 bool FileSystem::read_small_file(const char* path, size_t limit, std::string* content,
-                                 struct stat* info) {
-  const int fd = open_small_file(path, info);
+                                 EntryData* data) {
+  const int fd = open_small_file(path, data);
   if (fd < 0) return false;
   content->clear();
   char buffer[4096];

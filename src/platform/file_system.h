@@ -4,11 +4,27 @@
 // own that passes through and makes one call fail (virtual_file_system.h).
 #pragma once
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+// What a file is, as far as Zenlo tells files apart.
+enum class EntryKind : uint8_t { UNKNOWN, REGULAR, DIRECTORY, LINK, OTHER };
+
+// The data of a file that Zenlo reads.
+struct EntryData {
+  EntryKind kind = EntryKind::UNKNOWN;
+  bool writable = false;          // some write permission bit is set
+  bool others_may_write = false;  // the group's or the others' write bit is set
+  bool owned_by_user = false;     // its owner is the process's effective user
+  uint64_t size = 0;              // bytes
+  long long mtime = 0;            // seconds since the epoch
+  uint64_t device = 0;            // with inode: which file it is
+  uint64_t inode = 0;
+};
+
+// A search of a directory, open until close_directory.
+struct DirectorySearch;
 
 class FileSystem {
  public:
@@ -18,17 +34,17 @@ class FileSystem {
   // The search of the directory the process is in, opened as the process
   // holds it, not by a path that may lead elsewhere by now; nullptr with
   // errno set.
-  virtual DIR* open_current_directory();
+  virtual DirectorySearch* open_current_directory();
   // The next name of the search, or nullptr at its end; *error is then the
-  // errno of a read that failed, or 0. *type is the kind of entry the search
-  // reports (a DT_ value of dirent.h), DT_UNKNOWN where it tells none.
-  virtual const char* next_name(DIR* dir, int* error, unsigned char* type);
-  virtual void close_directory(DIR* dir);
+  // errno of a read that failed, or 0. *kind is the kind of entry the search
+  // reports, UNKNOWN where it tells none.
+  virtual const char* next_name(DirectorySearch* search, int* error, EntryKind* kind);
+  virtual void close_directory(DirectorySearch* search);
   // The data of name in the searched directory, following a symbolic link
   // when follow; false (errno set) when it cannot be read.
-  virtual bool entry_data(DIR* dir, const char* name, bool follow, struct stat* info);
+  virtual bool entry_data(DirectorySearch* search, const char* name, bool follow, EntryData* data);
   // Following links; a relative path starts at the process's directory.
-  virtual bool path_data(const char* path, struct stat* info);
+  virtual bool path_data(const char* path, EntryData* data);
   virtual bool is_directory(const char* path);  // following links
 
   // --- The current directory and the change of it.
@@ -48,7 +64,7 @@ class FileSystem {
   // --- One of Zenlo's small files (a profile, the allowed list): a
   // descriptor open for reading (close-on-exec, never blocking) when path is
   // a regular file, with its data in *info; else -1.
-  virtual int open_small_file(const char* path, struct stat* info);
+  virtual int open_small_file(const char* path, EntryData* data);
 
   // --- Zenlo's own small files (the allowed profiles, the directory handed
   // back to the shell), written so that no other user can read them and no
@@ -77,7 +93,7 @@ class FileSystem {
   // A small file of Zenlo's own (a profile, the allowed list) read whole, or
   // as far as a little past limit bytes, through open_small_file; false when
   // path is no regular file.
-  bool read_small_file(const char* path, size_t limit, std::string* content, struct stat* info);
+  bool read_small_file(const char* path, size_t limit, std::string* content, EntryData* data);
 };
 
 // The file services in use: the POSIX side unless a test installed another.

@@ -3,13 +3,14 @@
 #include <cerrno>
 #include <utility>
 
-bool VirtualFileSystem::entry_data(DIR* dir, const char* name, bool follow, struct stat* info) {
+bool VirtualFileSystem::entry_data(DirectorySearch* search, const char* name, bool follow,
+                                   EntryData* data) {
   looked_at.insert(name);
   if (vanishing.count(name) != 0) {
     errno = ENOENT;
     return false;
   }
-  return FileSystem::entry_data(dir, name, follow, info);
+  return FileSystem::entry_data(search, name, follow, data);
 }
 
 namespace {

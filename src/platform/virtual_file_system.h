@@ -12,7 +12,7 @@
 
 class VirtualFileSystem : public FileSystem {
  public:
-  bool entry_data(DIR* dir, const char* name, bool follow, struct stat* info) override;
+  bool entry_data(DirectorySearch* search, const char* name, bool follow, EntryData* data) override;
   bool current_directory(char* path, size_t size) override;
   int change_directory(const char* path) override;
 
