@@ -198,18 +198,27 @@ TEST_F(EditingTest, CursorToggleShowsModeAndShape) {
 }
 
 TEST_F(EditingTest, OverstrikeWritesOneCharacter) {
+  // A character typed in a Cmd field makes its line hold a command, shown
+  // in reverse video (PENDING), with the count on the status line; once it
+  // does, each further character is one written cell again.
   const struct {
     int col, row;
     int color;
+    bool becomes_pending;
     int next_col;
-  } cases[] = {{3, 5, YELLOW, 4}, {79, 5, YELLOW, 1}, {10, 24, WHITE, 11}, {79, 24, WHITE, 7}};
+  } cases[] = {{3, 5, WHITE | REVERSE_VIDEO, true, 4},
+               {79, 5, YELLOW, false, 1},
+               {10, 24, WHITE, false, 11},
+               {79, 24, WHITE, false, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
     show_list(10);
     put_cursor(c.col, c.row);
     long before = vp->chars_written;
     type_char('x');
-    EXPECT_EQ(vp->chars_written - before, 1);
+    if (!c.becomes_pending) {
+      EXPECT_EQ(vp->chars_written - before, 1);
+    }
     EXPECT_EQ(vp->char_at(c.col, c.row), 'x');
     EXPECT_EQ(vp->color_at(c.col, c.row), c.color);
     const char* text = c.row == 24 ? command_line : line_table[2];
@@ -217,6 +226,13 @@ TEST_F(EditingTest, OverstrikeWritesOneCharacter) {
     EXPECT_EQ(text[pos], 'x');
     EXPECT_EQ(strlen(text), c.row == 24 ? 73u : 79u);
     expect_cursor(c.next_col, c.row);
+    if (c.becomes_pending) {
+      EXPECT_NE(vp->row_text(25).find("Pending = 1"), std::string::npos) << vp->row_text(25);
+      before = vp->chars_written;
+      type_char('y');
+      EXPECT_EQ(vp->chars_written - before, 1);
+      EXPECT_EQ(vp->color_at(c.col + 1, c.row), c.color);
+    }
   }
 }
 

@@ -44,6 +44,10 @@ class Emulator {
   }
   bool bold(int row, int col) const { return vterm_cell_bold(screen_, col + 1, row + 1); }
   bool blink(int row, int col) const { return vterm_cell_blink(screen_, col + 1, row + 1); }
+  bool reverse(int row, int col) const {
+    VTermScreenCell cell;
+    return vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell) != 0 && cell.attrs.reverse;
+  }
   // The right half of a wide character. libvterm leaves it the background
   // it had, where a terminal gives it the character's.
   bool wide_tail(int row, int col) const {
@@ -301,6 +305,26 @@ TEST_F(ScreenUpdateBytes, NothingIsSentForACornerThatWouldScroll) {
   update_->put(rows - 1, cols - 2, "\xe6\x97\xa5", 3, 2, Rendition{});
   bytes = send(0, 0);
   EXPECT_EQ(bytes.find("\xe6\x97\xa5"), std::string::npos) << ::testing::PrintToString(bytes);
+}
+
+// Reverse video shows on the cells that ask for it, blanks among them
+// included, and never leaks into the blanks or the erase that follow.
+TEST_F(ScreenUpdateBytes, ReverseVideoStaysOnItsOwnCells) {
+  use("xterm-256color", 16, 3, 20);
+  write(1, 0, "list text");
+  const Rendition reversed{15, false, false, true};
+  for (int col : {0, 1, 2}) update_->put(1, col, col == 1 ? " " : "x", 1, 1, reversed);
+  send(0, 0);
+  for (int col = 0; col < 20; ++col) {
+    SCOPED_TRACE(col);
+    EXPECT_EQ(screen_->reverse(1, col), col < 3);
+  }
+  EXPECT_EQ(row_text(1).substr(0, 9), "x xt text");
+  // The row ends early: the erase of its tail is in the plain background.
+  for (int col = 3; col < 20; ++col) update_->put_blank(1, col);
+  send(0, 0);
+  for (int col = 3; col < 20; ++col) EXPECT_FALSE(screen_->reverse(1, col)) << col;
+  EXPECT_EQ(row_text(1), "x x" + std::string(17, ' '));
 }
 
 // What a change costs on xterm: only the cells that changed are written,

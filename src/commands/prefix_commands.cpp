@@ -12,7 +12,7 @@
 #include "core/limits.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
-#include "dirlist/line_columns.h"
+#include "dirlist/typed_commands.h"
 #include "keyboard/key_bindings.h"
 #include "platform/platform.h"
 #include "screen/scrolling.h"
@@ -27,13 +27,6 @@ constexpr int LINE_MAX_CELLS = LINE_LENGTH + 1;
 bool is_vanished(const FileEntry& entry) { return entry.size == VANISHED_SIZE; }
 
 bool is_parent(const FileEntry& entry) { return std::strcmp(entry.name, "..") == 0; }
-
-bool cmd_field_blank(const char* line) {
-  for (int i = 0; i < CMD_WIDTH && line[i] != '\0'; ++i) {
-    if (line[i] != ' ') return false;
-  }
-  return true;
-}
 
 // Bytes of the whole characters of text that fit in cells; *used gets their
 // cells.
@@ -75,29 +68,11 @@ void put_user_text(int index, const char* text) {
   std::fill(typed, typed + n, true);
 }
 
-// The command text typed on line index: its typed columns from the first to
-// the last, any column between them that was not typed read as a blank,
-// without blanks at the ends. Empty when nothing was typed.
-void typed_command(int index, char* command_text) {
-  const char* line = line_table[index];
-  const bool* typed = line_typed[index];
-  int length = static_cast<int>(std::strlen(line));
-  int first = 0;
-  while (first < length && !typed[first]) ++first;
-  int last = length - 1;
-  while (last >= first && !typed[last]) --last;
-  int n = 0;
-  for (int k = first; k <= last && n < PREFIX_SIZE - 1; ++k)
-    command_text[n++] = typed[k] ? line[k] : ' ';
-  command_text[n] = '\0';
-  trim_blanks(command_text);
-}
-
 // Runs the prefix command of line index. Returns true when an interrupt
 // ended its command: the rest of the batch does not run.
 bool run_line(int index) {
   char* line = line_table[index];
-  if (cmd_field_blank(line)) return false;
+  if (cmd_field_blank(index)) return false;
 
   const FileEntry& entry = file_table[index];
   char command_text[PREFIX_SIZE];

@@ -1,5 +1,5 @@
 // The colour numbers of Zenlo's screen areas (the DOS ones): 0..15, and
-// BLINK added to blink.
+// BLINK added to blink, REVERSE_VIDEO for reverse video.
 #pragma once
 
 // The sixteen colours in the order of their numbers, 0..15; the enum and
@@ -27,7 +27,8 @@ enum ColorNumber {
 #define ZENLO_COLOR_NUMBER(name) name,
   ZENLO_COLORS(ZENLO_COLOR_NUMBER)
 #undef ZENLO_COLOR_NUMBER
-  BLINK = 128
+  BLINK = 128,
+  REVERSE_VIDEO = 256  // foreground and background swapped: stands out in any colours
 };
 // clang-format on
 

@@ -106,6 +106,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, saved_row, 0, KEEP) \
   X(int, insert_mode, 0, KEEP)         /* 1 insert, 0 overstrike */ \
   X(int, reserved_count, 0, 0)         /* reserved lines in use, 0..2 */ \
+  X(int, status_end_col, 0, 0)         /* last column the status text reached when painted */ \
   X(const char*, status_notice, nullptr, KEEP) /* shown on the status line instead, until the first key */ \
   /* Colours: 0..15, + BLINK */ \
   X(int, color_arrow, 0, MAGENTA)      /* ARROW: the "====>" arrow */ \
@@ -116,6 +117,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, color_reserved, 0, GREEN)     /* RESERVED: column titles and reserved lines */ \
   X(int, color_status, 0, RED)         /* STATUS: the status text */ \
   X(int, color_working, 0, WHITE + BLINK) /* WORKING: the WORKING indicator */ \
+  X(int, color_pending, 0, WHITE)      /* PENDING: a pending command's typed columns, in reverse video */ \
   /* Keyboard and commands; the switches are listed in core/switches.h */ \
   X(KeyCode, current_key, 0, KEEP)     /* the key being dispatched */ \
   X(int, retrieve_index, 0, 0)         /* ring slot that the next RETRIEVE shows */ \

@@ -87,6 +87,7 @@ TerminalStrings terminal_strings(int colors) {
   t.setb = terminal_string("setb");
   t.bold = terminal_string("bold");
   t.blink = terminal_string("blink");
+  t.rev = terminal_string("rev");
   t.am = tigetflag("am") > 0;
   t.xenl = tigetflag("xenl") > 0;
   t.bce = tigetflag("bce") > 0;
@@ -185,6 +186,8 @@ std::string ScreenUpdate::reset_rendition() {
 // --- Renditions. Turning bold or blink off takes a reset, which also
 // resets the colours; anything else is added to what is set.
 void ScreenUpdate::ensure_background() {
+  // Blanks and erases in reverse video would show the foreground's colour.
+  if (rendition_known_ && rendition_.reverse) rendition_known_ = false;
   if (!rendition_known_) {
     emit(s_.sgr0);
     rendition_ = Rendition{};
@@ -204,6 +207,7 @@ void ScreenUpdate::ensure_background() {
 void ScreenUpdate::set_rendition(const Rendition& r) {
   if (rendition_known_ && (rendition_.bold && !r.bold)) rendition_known_ = false;
   if (rendition_known_ && (rendition_.blink && !r.blink)) rendition_known_ = false;
+  if (rendition_known_ && (rendition_.reverse && !r.reverse)) rendition_known_ = false;
   if (rendition_known_ && r.fg < 0 && rendition_.fg >= 0) rendition_known_ = false;
   ensure_background();
   if (r.fg >= 0 && r.fg != rendition_.fg) {
@@ -217,6 +221,7 @@ void ScreenUpdate::set_rendition(const Rendition& r) {
   }
   if (r.bold && !rendition_.bold) emit(s_.bold);
   if (r.blink && !rendition_.blink) emit(s_.blink);
+  if (r.reverse && !rendition_.reverse) emit(s_.rev);
   rendition_ = r;
 }
 

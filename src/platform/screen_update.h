@@ -10,12 +10,14 @@
 #include <vector>
 
 // A rendition: the foreground (0..15 ANSI, or -1 for the terminal's default)
-// and bold and blink. The background is black whenever the terminal has
-// colours, the default one otherwise.
+// and bold, blink and reverse video. The background is black whenever the
+// terminal has colours, the default one otherwise (reverse video swaps the
+// two).
 struct Rendition {
   int8_t fg = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;
   bool operator==(const Rendition&) const = default;
 };
 
@@ -45,6 +47,7 @@ struct TerminalStrings {
   const char* setb = nullptr;
   const char* bold = nullptr;
   const char* blink = nullptr;
+  const char* rev = nullptr;
   bool am = false;    // writing the last column wraps
   bool xenl = false;  // ... only at the next character
   bool bce = false;   // erasing fills with the current background
@@ -102,7 +105,10 @@ class ScreenUpdate {
     uint8_t length = 1;
     Kind kind = NARROW;
     Rendition rendition;
-    bool blank() const { return kind == NARROW && length == 1 && text[0] == ' '; }
+    // A blank in reverse video shows its colour: it is no blank to erase.
+    bool blank() const {
+      return kind == NARROW && length == 1 && text[0] == ' ' && !rendition.reverse;
+    }
     bool same_as(const Cell& other) const;
   };
 

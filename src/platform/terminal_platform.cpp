@@ -302,10 +302,11 @@ TerminalColor terminal_color(int zenlo_color, int colors, bool no_color) {
   static constexpr int ANSI_BY_DOS[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   int base = zenlo_color & 15;
   bool blink = (zenlo_color & BLINK) != 0;
-  if (no_color || colors < 8) return {-1, base >= 8, blink};
+  bool reverse = (zenlo_color & REVERSE_VIDEO) != 0;
+  if (no_color || colors < 8) return {-1, base >= 8, blink, reverse};
   int ansi = ANSI_BY_DOS[base];
-  if (colors >= 16) return {ansi, false, blink};
-  return {ansi & 7, ansi >= 8, blink};
+  if (colors >= 16) return {ansi, false, blink, reverse};
+  return {ansi & 7, ansi >= 8, blink, reverse};
 }
 
 struct TerminalPlatform::Impl {
@@ -716,7 +717,7 @@ void TerminalPlatform::clear_screen() {
 void TerminalPlatform::set_text_color(int color) {
   Impl& im = *impl_;
   TerminalColor tc = terminal_color(color, im.colors, im.no_color || im.colors == 0);
-  im.rendition = Rendition{static_cast<int8_t>(tc.fg), tc.bold, tc.blink};
+  im.rendition = Rendition{static_cast<int8_t>(tc.fg), tc.bold, tc.blink, tc.reverse};
 }
 
 void TerminalPlatform::set_cursor_shape(int shape) { impl_->shape = shape; }

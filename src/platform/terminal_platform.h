@@ -14,6 +14,7 @@ struct TerminalColor {
   int fg;     // ANSI colour 0..15, or -1 for the terminal's default
   bool bold;  // stands in for the bright half when the terminal lacks it
   bool blink;
+  bool reverse = false;
   bool operator==(const TerminalColor&) const = default;
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
+#include "dirlist/typed_commands.h"
 #include "platform/platform.h"
 #include "screen/painting.h"
 #include "textutil/display_text.h"
@@ -139,10 +140,14 @@ void cut_to(Glyphs* glyphs, int cells) {
 
 void rewrite(const EditLine& line) {
   platform().set_text_color(line.color);
-  if (on_command_row())
+  if (on_command_row()) {
     put_text_at(line.first_col, cursor_row, line.text);
-  else
-    paint_file_row(line_index(), cursor_row);
+    return;
+  }
+  // The row shows whether it now holds a command, and the status line how
+  // many do.
+  paint_file_row(line_index(), cursor_row);
+  paint_status();
 }
 
 // Removes the character at cell pos, moving the rest left; blanks at the
@@ -213,6 +218,8 @@ int put_typed_char(const std::string& bytes) {
   Glyph typed{bytes, shown.replaced ? static_cast<int>(bytes.size()) : shown.cells, true};
   EditLine line = edit_line();
   if (line.text == nullptr) return typed.cells;
+  const bool file_row = !on_command_row();
+  const bool pending_before = file_row && holds_command(line_index());
   const int pos = cursor_pos(line);
   Glyphs glyphs = read_glyphs(line);
   reach(&glyphs, pos);
@@ -245,10 +252,18 @@ int put_typed_char(const std::string& bytes) {
   write_glyphs(line, glyphs);
   if (whole_line) {
     rewrite(line);
-  } else {
-    platform().set_text_color(line.color);
-    platform().move_cursor(cursor_col, cursor_row);
-    platform().write_text(typed.bytes.c_str());
+    return typed.cells;
+  }
+  const bool pending = file_row && holds_command(line_index());
+  platform().set_text_color(pending ? color_pending | REVERSE_VIDEO : line.color);
+  platform().move_cursor(cursor_col, cursor_row);
+  platform().write_text(typed.bytes.c_str());
+  if (pending != pending_before) {
+    // The line now holds a command, or no longer does: all its typed
+    // columns change, and so does the count on the status line.
+    mark_pending_columns(line_index(), cursor_row,
+                         pending ? color_pending | REVERSE_VIDEO : color_filearea);
+    paint_status();
   }
   return typed.cells;
 }
@@ -468,6 +483,7 @@ void RESETLINE() {
       }
       platform().set_text_color(color_filearea);
       paint_file_row(index, cursor_row);
+      paint_status();
     }
     cursor_col = 1;
   }

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/line_columns.h"
+#include "dirlist/typed_commands.h"
 #include "platform/platform.h"
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
@@ -130,21 +131,65 @@ void paint_mode() {
   put_text_at(1, screen_rows, insert_mode ? "Insert    " : "Overstrike");
 }
 
+namespace {
+
+// "46.2 MiB": a size in the binary unit that keeps it short.
+std::string size_in_units(uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  static const char* const UNITS[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+  double value = static_cast<double>(bytes) / 1024.0;
+  int unit = 0;
+  while (value >= 1024.0 && unit < 5) {
+    value /= 1024.0;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, UNITS[unit]);
+  return text;
+}
+
+}  // namespace
+
 void paint_status() {
   platform().set_text_color(color_status);
   if (status_notice != nullptr) {
     put_text_at(STATUS_COL, screen_rows, status_notice);
     return;
   }
-  // The rest of the row is left as it is, so the line number keeps the
-  // width of the largest one the list has: moving in a long list then never
-  // leaves the end of a longer status behind.
+  // The line number keeps the width of the largest one the list has, so
+  // moving in a long list never moves the fields behind it.
   const unsigned files = static_cast<unsigned>(status_file_count);
   const int line_width = std::max(4, snprintf(nullptr, 0, "%u", files));
-  char text[100];
-  snprintf(text, sizeof text, "Line = %-*u    Files = %-4u    Total Size = %" PRIu64 " Bytes",
-           line_width, static_cast<unsigned>(top_line + 1), files, total_size);
-  put_text_at(STATUS_COL, screen_rows, text);
+  char fields[80];
+  snprintf(fields, sizeof fields, "Line = %-*u    Files = %-4u    Total Size = ", line_width,
+           static_cast<unsigned>(top_line + 1), files);
+  const std::string in_bytes = std::to_string(total_size) + " Bytes";
+  std::string text = fields + in_bytes;
+  const int pending = pending_count();
+  if (pending > 0) {
+    // The pending count is never left out: where the row is short, the
+    // total goes to units first, then the count to its short form.
+    const int room = LINE_LENGTH - STATUS_COL + 1;
+    const std::string count = std::to_string(pending);
+    const std::string in_units = size_in_units(total_size);
+    const std::string forms[] = {
+        fields + in_bytes + "   Pending = " + count,
+        fields + in_units + "   Pending = " + count,
+        fields + in_units + "   P=" + count,
+    };
+    text = fields + in_units + " P=" + count;
+    for (const std::string& form : forms) {
+      if (static_cast<int>(form.size()) <= room) {
+        text = form;
+        break;
+      }
+    }
+  }
+  put_text_at(STATUS_COL, screen_rows, text.c_str());
+  // What a longer status left behind goes; the rest of the row stays.
+  const int end = STATUS_COL + static_cast<int>(text.size()) - 1;
+  for (int col = end + 1; col <= status_end_col; ++col) platform().write_char(' ');
+  status_end_col = end;
 }
 
 void end_status_notice() {
@@ -198,12 +243,36 @@ void paint_file_area() {
   }
 }
 
+namespace {}  // namespace
+
+void mark_pending_columns(int index, int row, int color) {
+  const char* line = line_table[index];
+  const bool* typed = line_typed[index];
+  platform().set_text_color(color);
+  int col = 1;
+  size_t at = 0;
+  while (line[at] != '\0') {
+    const ShownChar c = shown_char(line + at);
+    const int cells = c.replaced ? c.bytes : c.cells;
+    if (typed[at]) {
+      const std::string text(line + at, static_cast<size_t>(c.bytes));
+      put_text_at(col, row, text.c_str());
+    }
+    col += cells;
+    at += static_cast<size_t>(c.bytes);
+  }
+  platform().set_text_color(color_filearea);
+}
+
+namespace {}  // namespace
+
 void paint_file_row(int index, int row) {
   put_text_at(1, row, line_table[index]);
   if (wider_than_layout()) {
     paint_long_name_beyond(index, row);
     platform().clear_to_end_of_row();
   }
+  if (holds_command(index)) mark_pending_columns(index, row, color_pending | REVERSE_VIDEO);
 }
 
 void paint_screen() {

@@ -28,6 +28,11 @@ void lay_out_screen();
 // Writes text at (col, row) in the current colour; nothing beyond it is cleared.
 void put_text_at(int col, int row, const char* text);
 
+// Draws the typed columns of line index again over screen row row in
+// color: a pending command's are in reverse video (PENDING), so that a
+// command the next ENTER will run is never taken for the list's own text.
+void mark_pending_columns(int index, int row, int color);
+
 void show_working();
 void paint_header();
 void paint_mode();
