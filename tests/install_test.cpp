@@ -86,8 +86,9 @@ TEST_F(InstallTest, InstalledProgramRunsItsOwnProfile) {
     options.env = {{"XDG_CONFIG_HOME", user.file("config")}, {"XDG_DATA_HOME", user.file("data")}};
     PtyTerminal term(options);
     ASSERT_TRUE(term.wait_for_text("Bytes", 25));
-    EXPECT_EQ(term.row_text(23),
-              padded("F3 quit  F2 refresh  F4 date  F5 name/ext  F6 size  F9 view  F10 enter", 80));
+    EXPECT_EQ(
+        term.row_text(23),
+        padded("F3 quit  F2 refresh  F4/F5/F6 sort  F9 view  F10 enter  ESC/RESETALL undo", 80));
 
     // F10 enters the directory under the cursor.
     int row = 0;

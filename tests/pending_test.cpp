@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "commands/prefix_commands.h"
 #include "core/colors.h"
 #include "core/globals.h"
 #include "dirlist/typed_commands.h"
 #include "platform/platform.h"
+#include "screen/editing.h"
 #include "screen/painting.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
@@ -110,6 +112,23 @@ TEST_F(PendingTest, PendingColourIsAnArea) {
 TEST_F(PendingTest, LinesOffScreenCount) {
   run(to_first_file() + "rm" + key_bytes("PGDN"), 40);
   EXPECT_NE(status().find("Pending = 1"), std::string::npos) << status();
+}
+
+// RESETALL takes back every pending command, on screen or not, says how
+// many went, and the next ENTER runs nothing.
+TEST_F(PendingTest, ResetAllTakesBackEveryCommand) {
+  run(to_first_file() + "echo ran" + key_bytes("DOWN") + key_bytes("HOME") + "*" +
+          key_bytes("DOWN") + key_bytes("HOME") + "rm" + key_bytes("PGDN") + key_bytes("UP") +
+          key_bytes("HOME") + "rm",
+      40);
+  EXPECT_NE(status().find("Pending = 3"), std::string::npos) << vp->screen_dump();
+  vp->forget_commands();
+  RESETALL();
+  EXPECT_EQ(status().substr(14, 27), "3 pending commands cleared ") << status();
+  EXPECT_EQ(pending_count(), 0);
+  for (int row = 3; row <= 22; ++row) EXPECT_NE(vp->color_at(1, row), PENDING) << row;
+  process_prefix_commands();
+  EXPECT_TRUE(vp->commands_run.empty());
 }
 
 // The status line's fields stay where they are; where the row is short

@@ -74,6 +74,7 @@ constexpr CommandRow command_table[] = {
     plain("QUIT", QUIT, false, "QUIT"),
     with_rest("QUERY", query_bindings, "QUERY [pattern]"),
     plain("REFRESH", REFRESH, true, "REFRESH"),
+    plain("RESETALL", RESETALL, false, "RESETALL"),
     with_rest(
         "RESERVED1", [](char* rest) { set_reserved_line(1, rest); }, "RESERVED1 text"),
     with_rest(

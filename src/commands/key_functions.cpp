@@ -47,6 +47,7 @@ constexpr KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
     {"STYPE", SEXT},   // a second name: lookups by routine show SEXT
     {"TAB", TAB},
     {"TOP", TOP},
+    {"RESETALL", RESETALL},
     {"NULL", nullptr},
 };
 

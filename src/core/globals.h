@@ -80,7 +80,8 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(file_pattern, [PATTERN_SIZE])           /* file name pattern (selection expression), upper case */ \
   X(reserved_text, [2][RESERVED_SIZE])      /* texts of the RESERVED1 and RESERVED2 lines */ \
   X(retrieve_ring, [RING_SLOTS][RING_SIZE]) /* last executed command lines, newest first */ \
-  X(last_prefix, [PREFIX_SIZE])             /* the last prefix command, repeated by "=" */
+  X(last_prefix, [PREFIX_SIZE])             /* the last prefix command, repeated by "=" */ \
+  X(notice_text, [RESERVED_SIZE])           /* a status notice a command made (status_notice) */
 
 // --- Scalars: X(type, name, value at load, value at start-up) ---
 #define ZENLO_SCALARS(X) \

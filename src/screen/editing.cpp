@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -487,5 +488,21 @@ void RESETLINE() {
     }
     cursor_col = 1;
   }
+  place_cursor();
+}
+
+void RESETALL() {
+  int cleared = 0;
+  for (int index = 0; index < file_count; ++index) {
+    if (!line_table.built(index)) continue;
+    const bool* typed = line_typed[index];
+    if (std::find(typed, typed + LINE_SIZE, true) == typed + LINE_SIZE) continue;
+    if (holds_command(index)) ++cleared;
+    rebuild_line(index);
+  }
+  std::snprintf(notice_text, sizeof notice_text, "%d pending command%s cleared", cleared,
+                cleared == 1 ? "" : "s");
+  paint_file_area();
+  show_status_notice(notice_text);
   place_cursor();
 }

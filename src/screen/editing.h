@@ -37,3 +37,6 @@ void BACKSPACE();
 void DELETE();
 void CLREOL();
 void RESETLINE();
+// Every line's typed text back to the list's own, on screen or not; the
+// status line says how many pending commands went, until the next key.
+void RESETALL();

@@ -192,6 +192,15 @@ void paint_status() {
   status_end_col = end;
 }
 
+void show_status_notice(const char* text) {
+  status_notice = text;
+  platform().set_text_color(color_status);
+  platform().move_cursor(STATUS_COL, screen_rows);
+  platform().clear_to_end_of_row();
+  status_end_col = 0;
+  paint_status();
+}
+
 void end_status_notice() {
   if (status_notice == nullptr) return;
   status_notice = nullptr;
