@@ -24,6 +24,7 @@
 #include "platform/child_process.h"
 #include "platform/resident_shell.h"
 #include "platform/screen_update.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_write.h"
 #include "textutil/display_text.h"
 
@@ -32,8 +33,6 @@
 #include <term.h>
 
 namespace {
-
-int put_stdout(int c) { return std::putchar(c); }
 
 // Every key arrives as its bytes, one at a time, with no signal, echo or
 // translation; output processing is left as it is.
@@ -67,15 +66,6 @@ constexpr char ALT_AS_ESC_ON[] = "\x1b[?1036h";
 constexpr char ALT_AS_ESC_OFF[] = "\x1b[?1036l";
 constexpr char PASTE_ON[] = "\x1b[?2004h";
 constexpr char PASTE_OFF[] = "\x1b[?2004l";
-
-void put_capability(const char* s) {
-  if (s != nullptr) tputs(s, 1, put_stdout);
-}
-
-void put_raw(const char* s) {
-  std::fputs(s, stdout);
-  std::fflush(stdout);
-}
 
 // --- State shared with the signal handlers: flags, the wake-up pipe, and
 // what is needed to give the terminal back without calling anything unsafe.
@@ -318,6 +308,7 @@ struct TerminalPlatform::Impl {
   int cols = 80;
   TerminalStrings strings;
   ScreenUpdate screen{strings};
+  TerminalOutput out;
   Rendition rendition;  // the colour drawing is in
   int cursor_x = 1;
   int cursor_y = 1;
@@ -341,10 +332,9 @@ struct TerminalPlatform::Impl {
     if (shape == CURSOR_HIDDEN && shown_shape != CURSOR_HIDDEN) apply_shape();
     int y = cursor_y < 1 ? 0 : (cursor_y > rows ? rows - 1 : cursor_y - 1);
     int x = cursor_x < 1 ? 0 : (cursor_x > cols ? cols - 1 : cursor_x - 1);
-    const std::string& bytes = screen.update(y, x);
-    std::fflush(stdout);
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    out.add(screen.update(y, x));
     if (shape != shown_shape) apply_shape();
+    out.send();
   }
 
   // The terminal's size: the tty's, else the environment's and the
@@ -375,8 +365,8 @@ struct TerminalPlatform::Impl {
     const char* cap = terminal_string(v == 0 ? "civis" : (v == 1 ? "cnorm" : "cvvis"));
     if (cap == nullptr) return;
     // Some terminals' "very visible" only changes a cursor that is shown.
-    if (v == 2 && visibility != 1) put_capability(terminal_string("cnorm"));
-    put_capability(cap);
+    if (v == 2 && visibility != 1) out.add_capability(terminal_string("cnorm"));
+    out.add_capability(cap);
     visibility = v;
   }
 
@@ -386,26 +376,23 @@ struct TerminalPlatform::Impl {
       set_visibility(0);
     } else if (set_shape_cap != nullptr) {
       set_visibility(1);
-      put_capability(tiparm(set_shape_cap, shape == CURSOR_BLOCK ? 2 : 4));
+      out.add_capability(tiparm(set_shape_cap, shape == CURSOR_BLOCK ? 2 : 4));
     } else {
       set_visibility(shape == CURSOR_BLOCK ? 2 : 1);
     }
-    std::fflush(stdout);
   }
 
   // GREEN on black, as the full screen's background.
-  void set_green() { std::fputs(plain_green_text, stdout); }
+  void set_green() { out.add(plain_green_text); }
 
   // The cursor to the start of the bottom row, in the default rendition and
   // shown normally, and the shell's mode: where plain output goes on.
   void leave_full() {
-    std::string bytes = screen.reset_rendition();
+    out.add(screen.reset_rendition());
     const char* cup = terminal_string("cup");
-    if (cup != nullptr) bytes += terminal_text(tiparm(cup, rows - 1, 0));
-    std::fflush(stdout);
-    write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (cup != nullptr) out.add_capability(tiparm(cup, rows - 1, 0));
     set_visibility(1);
-    std::fflush(stdout);
+    out.send();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
     screen.forget();
   }
@@ -419,13 +406,15 @@ struct TerminalPlatform::Impl {
     mode_is_ours = 0;
     // Commands see the terminal's own cursor and no paste mode; the pause
     // turns paste mode on for its key.
-    if (reset_shape_cap != nullptr) put_capability(reset_shape_cap);
-    put_raw(PASTE_OFF);
+    out.add_capability(reset_shape_cap);
+    out.add(PASTE_OFF);
+    out.send();
   }
 
   void enter_full() {
     if (full) return;
-    put_raw(PASTE_ON);
+    out.add(PASTE_ON);
+    out.send();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &full_mode);
     mode_is_ours = 1;
     screen.forget();
@@ -437,7 +426,8 @@ struct TerminalPlatform::Impl {
   }
 
   void set_shell_mode() {
-    if (plain_raw) put_raw(PASTE_OFF);
+    if (plain_raw) out.add(PASTE_OFF);
+    out.send();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
     plain_raw = false;
     mode_is_ours = 0;
@@ -483,7 +473,6 @@ struct TerminalPlatform::Impl {
   void host_command(Run run) {
     enter_plain();
     set_shell_mode();
-    std::fflush(stdout);
     InterruptsIgnored ignored;
     run();
     take_terminal_back();
@@ -537,11 +526,11 @@ struct TerminalPlatform::Impl {
     resident.stop();
     if (full) leave_full();
     // The cursor stays where the last output left it (after the banner).
-    put_capability(terminal_string("sgr0"));
-    put_capability(reset_shape_cap != nullptr ? reset_shape_cap : terminal_string("cnorm"));
-    std::fputs(ALT_AS_ESC_OFF, stdout);
-    std::fputs(PASTE_OFF, stdout);
-    std::fflush(stdout);
+    out.add_capability(terminal_string("sgr0"));
+    out.add_capability(reset_shape_cap != nullptr ? reset_shape_cap : terminal_string("cnorm"));
+    out.add(ALT_AS_ESC_OFF);
+    out.add(PASTE_OFF);
+    out.send();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_mode);
     mode_is_ours = 0;
     for (size_t i = 0; i < HANDLED_COUNT; ++i) {
@@ -672,8 +661,9 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string* error) {
   terminal_held = 1;
   full_showing = 1;
 
-  put_raw(ALT_AS_ESC_ON);
-  put_raw(PASTE_ON);
+  im.out.add(ALT_AS_ESC_ON);
+  im.out.add(PASTE_ON);
+  im.out.send();
   return tp;
 }
 
@@ -725,7 +715,7 @@ void TerminalPlatform::flush() {
   if (impl_->full) {
     impl_->refresh_now();
   } else {
-    std::fflush(stdout);
+    impl_->out.send();
   }
 }
 
@@ -734,13 +724,14 @@ int TerminalPlatform::screen_height() { return impl_->rows; }
 int TerminalPlatform::screen_width() { return impl_->cols; }
 
 void TerminalPlatform::bell() {
+  TerminalOutput& out = impl_->out;
   if (impl_->full) {
     const char* bel = terminal_string("bel");
-    put_capability(bel != nullptr ? bel : terminal_string("flash"));
-    std::fflush(stdout);
+    out.add_capability(bel != nullptr ? bel : terminal_string("flash"));
   } else {
-    put_raw("\a");
+    out.add("\a");
   }
+  out.send();
 }
 
 void TerminalPlatform::plain_clear() {
@@ -749,8 +740,8 @@ void TerminalPlatform::plain_clear() {
   // Coloured first, so that a terminal which clears in the current
   // background clears to black.
   im.set_green();
-  put_capability(terminal_string("clear"));
-  std::fflush(stdout);
+  im.out.add_capability(terminal_string("clear"));
+  im.out.send();
 }
 
 bool TerminalPlatform::plain_showing() const { return !impl_->full; }
@@ -762,8 +753,8 @@ void TerminalPlatform::plain_write(const char* text) {
     im.enter_plain();
     im.set_green();
   }
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+  im.out.add(text);
+  im.out.send();
 }
 
 int TerminalPlatform::read_byte(int timeout_ms) {
@@ -772,11 +763,13 @@ int TerminalPlatform::read_byte(int timeout_ms) {
     im.refresh_now();
   } else if (!im.plain_raw) {
     // A paste at the pause must arrive marked, so that it is one key.
-    put_raw(PASTE_ON);
+    im.out.add(PASTE_ON);
+    im.out.send();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
     im.plain_raw = true;
     mode_is_ours = 1;
   }
+  im.out.send();
   long long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : 0;
   bool polled = false;
   for (;;) {
@@ -836,15 +829,17 @@ bool TerminalPlatform::take_resize() {
     if (im.full) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &im.full_mode);
       mode_is_ours = 1;
-      put_raw(ALT_AS_ESC_ON);
-      put_raw(PASTE_ON);
+      im.out.add(ALT_AS_ESC_ON);
+      im.out.add(PASTE_ON);
+      im.out.send();
       im.shown_shape = -1;
       im.visibility = -1;
     } else if (im.plain_raw) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &im.raw_plain);
       mode_is_ours = 1;
-      put_raw(ALT_AS_ESC_ON);
-      put_raw(PASTE_ON);
+      im.out.add(ALT_AS_ESC_ON);
+      im.out.add(PASTE_ON);
+      im.out.send();
     }
   }
   const int rows = im.rows;
