@@ -414,6 +414,7 @@ int TerminalPlatform::read_byte(int timeout_ms) {
     im.take(LineMode::PAUSE, false);
     im.plain_raw = true;
   }
+  // Nothing drawn or written waits unsent while Zenlo waits for a key.
   im.out.send();
   return im.input.read_byte(timeout_ms);
 }
