@@ -124,11 +124,54 @@ TEST_F(PendingTest, ResetAllTakesBackEveryCommand) {
   EXPECT_NE(status().find("Pending = 3"), std::string::npos) << vp->screen_dump();
   vp->forget_commands();
   RESETALL();
-  EXPECT_EQ(status().substr(14, 27), "3 pending commands cleared ") << status();
+  EXPECT_NE(status().find("   3 cleared"), std::string::npos) << status();
+  EXPECT_EQ(status().find("Pending"), std::string::npos) << status();
   EXPECT_EQ(pending_count(), 0);
   for (int row = 3; row <= 22; ++row) EXPECT_NE(vp->color_at(1, row), PENDING) << row;
   process_prefix_commands();
   EXPECT_TRUE(vp->commands_run.empty());
+}
+
+// A command that failed shows its status behind the run mark, in the colour
+// of FAILED; the status line says how many ran and failed, and FAILED puts
+// the failed commands back, pending again. INT2E OFF and ON alike.
+TEST_F(PendingTest, FailedCommandsShowTheirStatusAndComeBack) {
+  for (int resident : {0, 1}) {
+    SCOPED_TRACE(resident != 0 ? "INT2E ON" : "INT2E OFF");
+    vp = std::make_unique<VirtualPlatform>(25, 80);
+    set_platform(vp.get());
+    reset_globals();
+    TempDir fresh;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) fresh.make_file(name, 1);
+    const std::string line = key_bytes("DOWN") + key_bytes("HOME");
+    // The space ends the pause after the commands' output.
+    run_zenlo_on_keys(fresh.path(), "int2e " + std::string(resident != 0 ? "on" : "off") +
+                                        key_bytes("ENTER") + "sname" + key_bytes("ENTER") +
+                                        to_first_file() + "true" + line + "false" + line +
+                                        "sh -c 'exit 127'" + line + "kill -INT $$" +
+                                        key_bytes("ENTER") + " ");
+    const struct {
+      int row;
+      const char* mark;
+    } marks[] = {{4, "*  "}, {5, "*1 "}, {6, "*127 "}, {7, "*INT "}};
+    for (const auto& m : marks) {
+      SCOPED_TRACE(m.mark);
+      const std::string mark = m.mark;
+      EXPECT_EQ(vp->row_text(m.row).substr(0, mark.size()), mark) << vp->screen_dump();
+      EXPECT_EQ(vp->color_at(1, m.row), m.row == 4 ? YELLOW : LIGHTRED);
+    }
+    EXPECT_NE(status().find("Total Size = 4 B   4 ran, 3 failed"), std::string::npos) << status();
+    // The marks are Zenlo's: nothing of them runs or counts as typed.
+    EXPECT_EQ(pending_count(), 0);
+
+    // FAILED puts the three back as typed, pending; ENTER runs nothing else.
+    vp->forget_commands();
+    run_zenlo_on_keys(fresh.path(), "failed" + key_bytes("ENTER"));
+    EXPECT_TRUE(vp->commands_run.empty());
+    EXPECT_EQ(pending_count(), 3);
+    EXPECT_EQ(vp->row_text(6).substr(0, 16), "sh -c 'exit 127'") << vp->screen_dump();
+    EXPECT_EQ(vp->color_at(1, 6), PENDING);
+  }
 }
 
 // The status line's fields stay where they are; where the row is short

@@ -12,6 +12,7 @@
 #include "textutil/strings.h"
 
 CommandEnd run_host_command(char* text, const CommandPieces& pieces, const char* shown) {
+  platform().forget_command_status();
   trim_blanks(text);
   // An earlier command of the same line may have moved the directory away
   // from its name: then this one does not run, and the header shows where

@@ -71,6 +71,7 @@ constexpr CommandRow command_table[] = {
     with_rest("CD", change_directory, "CD spec"),
     with_rest("COLOR", set_color, "COLOR area color"),
     with_rest("DEF", define_key, "DEF key function [text]"),
+    plain("FAILED", FAILED, false, "FAILED"),
     plain("QUIT", QUIT, false, "QUIT"),
     with_rest("QUERY", query_bindings, "QUERY [pattern]"),
     plain("REFRESH", REFRESH, true, "REFRESH"),
@@ -226,6 +227,7 @@ void run_command_line(bool with_prefix_commands) {
   area_dirty = 0;
   pause_pending = 0;
   lines_stale = false;
+  batch_held = 0;
   if (with_prefix_commands) {
     list_moved = 0;
     platform().set_cursor_shape(CURSOR_NORMAL);
@@ -239,7 +241,7 @@ void run_command_line(bool with_prefix_commands) {
     // and none could take in the columns that the names left.
     rebuild_lines();
     area_dirty = 1;
-  } else if (with_prefix_commands && (global_on || !list_moved)) {
+  } else if (with_prefix_commands && !batch_held && (global_on || !list_moved)) {
     process_prefix_commands();
   }
   clear_command_line();
@@ -251,7 +253,8 @@ void run_command_line(bool with_prefix_commands) {
     if (area_dirty) paint_file_area();
     // The cleared command line shows cleared, not as it was typed.
     if (quit_requested == 0) paint_command_line();
-    if (with_prefix_commands && !area_dirty) paint_status();
+    // The pending count and what the commands did may have changed.
+    if (with_prefix_commands) paint_status();
   }
 
   if (with_prefix_commands) platform().set_cursor_shape(insert_mode ? CURSOR_BLOCK : CURSOR_NORMAL);

@@ -1,6 +1,7 @@
 #include "commands/prefix_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/limits.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "dirlist/line_columns.h"
 #include "dirlist/typed_commands.h"
 #include "keyboard/key_bindings.h"
 #include "platform/platform.h"
@@ -70,6 +72,17 @@ void put_user_text(int index, const char* text) {
 
 // Runs the prefix command of line index. Returns true when an interrupt
 // ended its command: the rest of the batch does not run.
+int batch_ran = 0;
+int batch_failed = 0;
+
+// What stands behind the run mark of a command that failed: its status, or
+// the name of the signal that ended it.
+std::string status_mark(const CommandStatus& status) {
+  if (status.signal == 0) return std::to_string(status.exit_code);
+  const char* name = sigabbrev_np(status.signal);
+  return name != nullptr ? name : "SIG" + std::to_string(status.signal);
+}
+
 bool run_line(int index) {
   char* line = line_table[index];
   if (cmd_field_blank(index)) return false;
@@ -110,14 +123,25 @@ bool run_line(int index) {
     show_error(expanded.refusal.c_str());
     return false;
   }
+  const std::string name = entry.name;
   const CommandEnd end =
       run_host_command(expanded.text.data(), expanded.pieces, expanded.shown.c_str());
+  const CommandStatus status = platform().last_command_status();
 
-  // The line ran, interrupted or not: it gets its run mark.
+  // The line ran, interrupted or not: it gets its run mark, and a command
+  // that failed its status behind it.
   refresh_entry(index);
   rebuild_line(index);
   area_dirty = 1;
   line[0] = '*';
+  if (status.known) ++batch_ran;
+  if (status.failed()) {
+    ++batch_failed;
+    failed_commands.push_back({name, command_text});
+    const std::string mark = status_mark(status);
+    for (size_t k = 0; k < mark.size() && k + 1 < static_cast<size_t>(CMD_WIDTH); ++k)
+      line[k + 1] = mark[k];
+  }
   return end == COMMAND_INTERRUPTED;
 }
 
@@ -130,15 +154,40 @@ void process_prefix_commands() {
     first = std::max(top_line, 0);
     last = std::min(top_line + last_listed_row - FIRST_FILE_ROW, file_count - 1);
   }
+  batch_ran = 0;
+  batch_failed = 0;
+  const size_t failed_before = failed_commands.size();
   // A line no one has read since the last rebuild was never shown, so
   // nothing can have been typed on it.
   for (int index = first; index <= last; ++index) {
     if (!line_table.built(index)) continue;
     // Ctrl-C stops the batch, whether it ended a command or reached Zenlo
     // between two; the lines after keep their commands.
-    if (platform().take_break_request()) return;
-    if (run_line(index)) return;
+    if (platform().take_break_request() || run_line(index)) break;
   }
+  if (batch_ran == 0) return;
+  // FAILED brings back this batch's failed commands, not an earlier one's.
+  failed_commands.erase(failed_commands.begin(),
+                        failed_commands.begin() + static_cast<std::ptrdiff_t>(failed_before));
+  std::snprintf(result_text, sizeof result_text, "%d ran, %d failed", batch_ran, batch_failed);
+  status_result = result_text;
+}
+
+void FAILED() {
+  int restored = 0;
+  for (const FailedCommand& failed : failed_commands) {
+    for (int index = 0; index < file_count; ++index) {
+      if (failed.name != file_table[index].name) continue;
+      rebuild_line(index);
+      put_user_text(index, failed.command.c_str());
+      ++restored;
+      break;
+    }
+  }
+  area_dirty = 1;
+  batch_held = 1;
+  std::snprintf(result_text, sizeof result_text, "%d back", restored);
+  status_result = result_text;
 }
 
 namespace {

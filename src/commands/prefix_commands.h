@@ -12,6 +12,10 @@
 // lines keep what was typed on them.
 void process_prefix_commands();
 
+// The command word FAILED: the failed commands of the last batch that ran
+// any go back on their entries' lines, as typed, pending again.
+void FAILED();
+
 // Key functions. Both put the argument text of current_key's binding on the
 // line under the cursor (cut at the line's 80 characters) and run EXECUTE;
 // EXEC_ZENLO on a directory enters it instead, by its name in the directory

@@ -15,11 +15,17 @@
 #include "textutil/table_checks.h"
 
 constexpr ColorArea color_areas[COLOR_AREA_ROWS + 1] = {
-    {"ARROW", &color_arrow},           {"CMDLINE", &color_cmdline},
-    {"CURSORMODE", &color_cursormode}, {"FILEAREA", &color_filearea},
-    {"HEADER", &color_header},         {"RESERVED", &color_reserved},
-    {"STATUS", &color_status},         {"WORKING", &color_working},
-    {"PENDING", &color_pending},       {"", nullptr},
+    {"ARROW", &color_arrow},
+    {"CMDLINE", &color_cmdline},
+    {"CURSORMODE", &color_cursormode},
+    {"FILEAREA", &color_filearea},
+    {"HEADER", &color_header},
+    {"RESERVED", &color_reserved},
+    {"STATUS", &color_status},
+    {"WORKING", &color_working},
+    {"PENDING", &color_pending},
+    {"FAILED", &color_failed},
+    {"", nullptr},
 };
 
 #define ZENLO_COLOR_NAME(name) #name,

@@ -6,7 +6,7 @@ struct ColorArea {
   int* variable;  // nullptr in the end row
 };
 
-constexpr int COLOR_AREA_ROWS = 9;
+constexpr int COLOR_AREA_ROWS = 10;
 extern const ColorArea color_areas[COLOR_AREA_ROWS + 1];  // ended by {"", nullptr}
 extern const char* const color_names[16];
 

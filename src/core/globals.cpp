@@ -6,6 +6,7 @@
 #include "core/colors.h"
 
 std::vector<FileEntry> file_table;
+std::vector<FailedCommand> failed_commands;
 NameStore file_names;
 LineTable line_table;
 TypedMarks line_typed;
@@ -44,6 +45,7 @@ void reset_globals() {
     binding = KeyBinding{};
   }
   file_table.clear();
+  failed_commands.clear();
   file_names.clear();
   line_table.reset(1);  // line 0 is there, empty, as at load
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/limits.h"
@@ -62,8 +63,16 @@ struct DirIdentity {
 // file_names holds the entries' names and is emptied with the table when a
 // scan rebuilds it: the name of an entry copied before a scan is gone after it.
 extern std::vector<FileEntry> file_table;  // listed entries in display order
-extern NameStore file_names;               // the names of file_table's entries
-extern LineTable line_table;               // display line of the entry at the same index
+
+// A prefix command of the last batch that failed, with the name of the entry
+// it ran on (the list may be sorted or read again since).
+struct FailedCommand {
+  std::string name;
+  std::string command;
+};
+extern std::vector<FailedCommand> failed_commands;  // the last batch's, in the order they ran
+extern NameStore file_names;                        // the names of file_table's entries
+extern LineTable line_table;                        // display line of the entry at the same index
 // Which columns of each display line hold text the user put there: typed,
 // or placed by EXEC, EXEC/ZENLO or a "?" recall. line_typed[i][k] belongs to
 // line_table[i][k]; editing moves the marks with the text, and a rebuild of
@@ -81,7 +90,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(reserved_text, [2][RESERVED_SIZE])      /* texts of the RESERVED1 and RESERVED2 lines */ \
   X(retrieve_ring, [RING_SLOTS][RING_SIZE]) /* last executed command lines, newest first */ \
   X(last_prefix, [PREFIX_SIZE])             /* the last prefix command, repeated by "=" */ \
-  X(notice_text, [RESERVED_SIZE])           /* a status notice a command made (status_notice) */
+  X(result_text, [RESERVED_SIZE])           /* what a command did, shown behind the status fields (status_result) */
 
 // --- Scalars: X(type, name, value at load, value at start-up) ---
 #define ZENLO_SCALARS(X) \
@@ -109,6 +118,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, reserved_count, 0, 0)         /* reserved lines in use, 0..2 */ \
   X(int, status_end_col, 0, 0)         /* last column the status text reached when painted */ \
   X(const char*, status_notice, nullptr, KEEP) /* shown on the status line instead, until the first key */ \
+  X(const char*, status_result, nullptr, KEEP) /* shown behind the status fields where room is left, until the first key */ \
   /* Colours: 0..15, + BLINK */ \
   X(int, color_arrow, 0, MAGENTA)      /* ARROW: the "====>" arrow */ \
   X(int, color_cmdline, 0, WHITE)      /* CMDLINE: the command-line text */ \
@@ -119,6 +129,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, color_status, 0, RED)         /* STATUS: the status text */ \
   X(int, color_working, 0, WHITE + BLINK) /* WORKING: the WORKING indicator */ \
   X(int, color_pending, 0, WHITE)      /* PENDING: a pending command's typed columns, in reverse video */ \
+  X(int, color_failed, 0, LIGHTRED)    /* FAILED: the status behind the run mark of a command that failed */ \
   /* Keyboard and commands; the switches are listed in core/switches.h */ \
   X(KeyCode, current_key, 0, KEEP)     /* the key being dispatched */ \
   X(int, retrieve_index, 0, 0)         /* ring slot that the next RETRIEVE shows */ \
@@ -127,7 +138,8 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(int, screen_dirty, 0, KEEP)        /* repaint the whole screen after the command */ \
   X(int, pause_pending, 0, KEEP)       /* text was written on the plain screen; wait for a key first */ \
   X(int, area_dirty, 0, KEEP)          /* repaint the file area after the command */ \
-  X(int, list_moved, 0, KEEP)          /* the command line moved or rebuilt the list */
+  X(int, list_moved, 0, KEEP)          /* the command line moved or rebuilt the list */ \
+  X(int, batch_held, 0, KEEP)          /* the command line put commands on lines: they wait for the next ENTER */
 // clang-format on
 
 #define ZENLO_DECLARE_TEXT(name, extent) extern char name extent;

@@ -74,6 +74,22 @@ CommandEnvironment::CommandEnvironment(const CommandPieces& pieces) {
   pointers_.push_back(nullptr);
 }
 
+CommandStatus status_of_exit(int exit_code) {
+  CommandStatus result;
+  result.known = true;
+  result.exit_code = exit_code;
+  if (exit_code > 128 && exit_code < 128 + NSIG) result.signal = exit_code - 128;
+  return result;
+}
+
+CommandStatus status_of_wait(int status) {
+  if (WIFEXITED(status)) return status_of_exit(WEXITSTATUS(status));
+  CommandStatus result;
+  result.known = WIFSIGNALED(status);
+  if (result.known) result.signal = WTERMSIG(status);
+  return result;
+}
+
 CommandEnd command_end_of(int status) {
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) return COMMAND_INTERRUPTED;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) return COMMAND_INTERRUPTED;

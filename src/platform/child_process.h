@@ -56,6 +56,12 @@ class CommandEnvironment {
 // True for an environment entry or a name (up to '=') of the form ZNL_n.
 bool is_piece_variable(const char* entry);
 
+// What a wait status says of how a command ended; an exit status above 128
+// is a shell's report of a signal (128 + n).
+CommandStatus status_of_wait(int status);
+// The same for a shell's status alone ($?).
+CommandStatus status_of_exit(int exit_code);
+
 // How a wait status ends a batch: killed by SIGINT, or the shell's own
 // report of that (status 130).
 CommandEnd command_end_of(int status);

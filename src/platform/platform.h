@@ -34,6 +34,14 @@ enum CommandEnd {
   COMMAND_INTERRUPTED,  // an interrupt ended it (SIGINT, or the shell's status 130)
 };
 
+// How the last host command ended, for the result mark of its line.
+struct CommandStatus {
+  bool known = false;  // the command ran and its end was seen
+  int exit_code = 0;   // its status, when it exited
+  int signal = 0;      // the signal that ended it (also as the shell's 128 + n), or 0
+  bool failed() const { return known && (exit_code != 0 || signal != 0); }
+};
+
 // What became of the resident shell while it ran a command.
 enum ResidentOutcome {
   RESIDENT_ANSWERED,     // it reported the end of the command
@@ -46,6 +54,11 @@ enum ResidentOutcome {
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // How the last run_command or run_resident_command ended.
+  const CommandStatus& last_command_status() const { return last_status_; }
+  // Forgets it: a command that then does not run leaves it unknown.
+  void forget_command_status() { last_status_ = CommandStatus{}; }
 
   // --- The full screen. Columns and rows are 1-based; the layout is 80
   // columns wide. write_text draws each character as shown_char
@@ -91,6 +104,9 @@ class Platform {
   // The resident /bin/sh.
   virtual ResidentOutcome run_resident_command(const char* text,
                                                const CommandPieces& pieces = {}) = 0;
+
+ protected:
+  CommandStatus last_status_;
 };
 
 // The platform in use. Tests install a VirtualPlatform; main installs the

@@ -305,10 +305,15 @@ ResidentOutcome ResidentShell::run(const std::string& text, const std::string& d
 
   // The trap listing shows the action as ': zenlo <serial> <status>', in
   // single quotes.
+  last_status_ = CommandStatus{};
   auto answered = [&] {
     size_t at = reports_.find(token) + token.size();
     size_t end = reports_.find('\'', at);
-    return reports_.compare(at, end - at, "130") == 0 ? RESIDENT_INTERRUPTED : RESIDENT_ANSWERED;
+    const std::string status = reports_.substr(at, end - at);
+    if (!status.empty() && status.size() <= 3 &&
+        status.find_first_not_of("0123456789") == std::string::npos)
+      last_status_ = status_of_exit(std::stoi(status));
+    return status == "130" ? RESIDENT_INTERRUPTED : RESIDENT_ANSWERED;
   };
   auto ended = [&](bool kill_it) {
     drain_output(output, 0);

@@ -45,6 +45,8 @@ class ResidentShell {
   void stop();
 
   bool running() const { return pid_ > 0; }
+  // How the command of the last run ended, as the shell reported it.
+  const CommandStatus& last_status() const { return last_status_; }
   pid_t pid() const { return pid_; }
 
  private:
@@ -65,5 +67,6 @@ class ResidentShell {
   std::string dir_;         // private directory of the FIFO and the script link
   std::string reports_;     // what arrived on the FIFO for the current command
   unsigned long serial_ = 0;
+  CommandStatus last_status_;
   bool state_readable_ = true;  // /proc shows what the shell is waiting for
 };

@@ -51,7 +51,8 @@ int wait_for_host_command(pid_t pid) {
 
 void take_terminal_back() { hand_terminal_to(getpgrp()); }
 
-CommandEnd run_host_command(const char* text, const CommandPieces& pieces) {
+CommandEnd run_host_command(const char* text, const CommandPieces& pieces, CommandStatus* status) {
+  *status = CommandStatus{};
   CommandEnvironment environment(pieces);
   pid_t pid = fork();
   if (pid == 0) {
@@ -67,5 +68,7 @@ CommandEnd run_host_command(const char* text, const CommandPieces& pieces) {
     _exit(127);
   }
   if (pid < 0) return COMMAND_DONE;
-  return command_end_of(wait_for_host_command(pid));
+  const int wait_status = wait_for_host_command(pid);
+  *status = status_of_wait(wait_status);
+  return command_end_of(wait_status);
 }

@@ -450,7 +450,7 @@ bool TerminalPlatform::take_resize() {
 
 CommandEnd TerminalPlatform::run_command(const char* text, const CommandPieces& pieces) {
   CommandEnd end = COMMAND_DONE;
-  impl_->host_command([&] { end = run_host_command(text, pieces); });
+  impl_->host_command([&] { end = run_host_command(text, pieces, &last_status_); });
   return end;
 }
 
@@ -459,5 +459,6 @@ ResidentOutcome TerminalPlatform::run_resident_command(const char* text,
   Impl& im = *impl_;
   ResidentOutcome outcome = RESIDENT_NOT_STARTED;
   im.host_command([&] { outcome = im.resident.run(text, own_directory_link(), nullptr, pieces); });
+  last_status_ = im.resident.last_status();
   return outcome;
 }

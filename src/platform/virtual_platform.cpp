@@ -216,6 +216,7 @@ CommandEnd VirtualPlatform::run_command(const char* text, const CommandPieces& p
       plain += run_captured(argv, environment.envp(), &status);
     }
   }
+  last_status_ = status_of_wait(status);
   command_ended();
   return command_end_of(status);
 }
@@ -229,6 +230,9 @@ ResidentOutcome VirtualPlatform::run_resident_command(const char* text,
   if (run_host_commands) {
     if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
     outcome = resident_->run(text, own_directory_link(), &plain, pieces);
+    last_status_ = resident_->last_status();
+  } else {
+    last_status_ = status_of_exit(0);
   }
   command_ended();
   return outcome;

@@ -500,9 +500,8 @@ void RESETALL() {
     if (holds_command(index)) ++cleared;
     rebuild_line(index);
   }
-  std::snprintf(notice_text, sizeof notice_text, "%d pending command%s cleared", cleared,
-                cleared == 1 ? "" : "s");
+  std::snprintf(result_text, sizeof result_text, "%d cleared", cleared);
   paint_file_area();
-  show_status_notice(notice_text);
+  show_status_result(result_text);
   place_cursor();
 }

@@ -185,6 +185,15 @@ void paint_status() {
       }
     }
   }
+  // What a command did, only where room is left, with the total in units
+  // if that makes the room.
+  if (status_result != nullptr) {
+    const int room = LINE_LENGTH - STATUS_COL + 1;
+    std::string with_result = text + "   " + status_result;
+    if (static_cast<int>(with_result.size()) > room && pending == 0)
+      with_result = fields + size_in_units(total_size) + "   " + status_result;
+    if (static_cast<int>(with_result.size()) <= room) text = with_result;
+  }
   put_text_at(STATUS_COL, screen_rows, text.c_str());
   // What a longer status left behind goes; the rest of the row stays.
   const int end = STATUS_COL + static_cast<int>(text.size()) - 1;
@@ -192,16 +201,16 @@ void paint_status() {
   status_end_col = end;
 }
 
-void show_status_notice(const char* text) {
-  status_notice = text;
-  platform().set_text_color(color_status);
-  platform().move_cursor(STATUS_COL, screen_rows);
-  platform().clear_to_end_of_row();
-  status_end_col = 0;
+void show_status_result(const char* text) {
+  status_result = text;
   paint_status();
 }
 
 void end_status_notice() {
+  if (status_result != nullptr) {
+    status_result = nullptr;
+    if (status_notice == nullptr) paint_status();
+  }
   if (status_notice == nullptr) return;
   status_notice = nullptr;
   platform().set_text_color(color_status);
@@ -275,13 +284,35 @@ void mark_pending_columns(int index, int row, int color) {
 
 namespace {}  // namespace
 
+namespace {
+
+// The cells of a failed command's mark at the start of line index ("*1",
+// "*INT"): Zenlo's own text, never typed; 0 when the line has none.
+int failure_mark_cells(int index) {
+  const char* line = line_table[index];
+  const bool* typed = line_typed[index];
+  if (line[0] != '*' || typed[0] || line[1] == ' ' || line[1] == '\0' || typed[1]) return 0;
+  int cells = 1;
+  while (cells < CMD_WIDTH && line[cells] != ' ' && line[cells] != '\0' && !typed[cells]) ++cells;
+  return cells;
+}
+
+}  // namespace
+
 void paint_file_row(int index, int row) {
   put_text_at(1, row, line_table[index]);
   if (wider_than_layout()) {
     paint_long_name_beyond(index, row);
     platform().clear_to_end_of_row();
   }
-  if (holds_command(index)) mark_pending_columns(index, row, color_pending | REVERSE_VIDEO);
+  if (holds_command(index)) {
+    mark_pending_columns(index, row, color_pending | REVERSE_VIDEO);
+  } else if (const int cells = failure_mark_cells(index); cells > 0) {
+    // The run mark of a command that failed, and its status.
+    platform().set_text_color(color_failed);
+    put_text_at(1, row, std::string(line_table[index], static_cast<size_t>(cells)).c_str());
+    platform().set_text_color(color_filearea);
+  }
 }
 
 void paint_screen() {

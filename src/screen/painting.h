@@ -37,10 +37,11 @@ void show_working();
 void paint_header();
 void paint_mode();
 void paint_status();
-// Shows text on the status line instead of its fields, until the first key
-// (end_status_notice); text must stay valid that long.
-void show_status_notice(const char* text);
-// Takes the notice off the status line and paints the status there again.
+// Shows what a command did behind the status fields, where room is left,
+// until the first key; text must stay valid that long.
+void show_status_result(const char* text);
+// Takes the notice (and a result) off the status line and paints the
+// status there again.
 void end_status_notice();
 void paint_reserved();
 void paint_command_line();
