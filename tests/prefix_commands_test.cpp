@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"/w/", "a'b", "echo \"$(cat '/')\"", "echo \"$(cat '/w/a'\\''b')\""},
         QuotingCase{"/w/", "a b", "echo $(basename /)", "echo $(basename '/w/a b')"},
         QuotingCase{"/w/", "ab", "echo `basename /`", "echo `basename /w/ab`"},
+        // Inside ` ` a backquote ends it even in quotes, and \ and $ lose a backslash.
+        QuotingCase{"/w/", "a`b\\c$d", "echo `basename /`", "echo `basename '/w/a\\`b\\\\c\\$d'`"},
         // Left open, the quote still holds the appended name.
         QuotingCase{"/w/", "a'b", "echo 'x", "echo 'x /w/a'\\''b"},
         // A name that begins with '-' must not be read as an option.

@@ -5,7 +5,8 @@
 // refuses the line (and the case says it must), or every shell, given the
 // expanded text and the reserved variables in its environment as Zenlo gives
 // them, runs exactly the intended commands with exactly the intended
-// arguments and leaves nothing in the directory but what the case says. The
+// arguments and leaves nothing in the directory but what the case says; so
+// does the echo line's text, run as it reads. The
 // command typed is `args`, a program that records its arguments
 // (tests/probes/print_args.cpp), in place of cp, echo, rm and the like, so
 // that what a command would have got is seen whole; a name that ran as code
@@ -113,6 +114,8 @@ Invocations parse_log(const std::string& log) {
       args.push_back(log.substr(at, length));
       at += length + 1;
     }
+    // The first word is the command's name: always args here.
+    if (!args.empty()) args.erase(args.begin());
     runs.push_back(args);
   }
   return runs;
@@ -256,6 +259,14 @@ TEST_P(ShellDifferentialTest, NamesStayData) {
     left.insert(c.created.begin(), c.created.end());
     EXPECT_EQ(entries(dir.path()), left)
         << "text: " << expanded.text << "\nshell said: " << run.output;
+    // The echo line, run as it reads, does the same.
+    for (const std::string& made : c.created) std::filesystem::remove(dir.file(made));
+    const ShellRun shown =
+        run_shell(shell, program, expanded.shown, expanded.pieces, dir.path(), scratch.path());
+    EXPECT_EQ(shown.runs, runs) << "the echo line ran" << describe(shown.runs)
+                                << "\nshown: " << expanded.shown
+                                << "\nshell said: " << shown.output;
+    EXPECT_EQ(entries(dir.path()), left) << "shown: " << expanded.shown;
   }
 }
 
@@ -362,6 +373,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a$(touch PWNED)b",
              "args `args /`",
              {{ALL, {{"@D/a$(touch PWNED)b"}, {"<@D/a$(touch", "PWNED)b>"}}}}},
+        Case{"a`touch PWNED`b\\c$d",
+             "args `args /`",
+             {{ALL, {{"@D/a`touch PWNED`b\\c$d"}, {"<@D/a`touch", "PWNED`b\\c$d>"}}}}},
+        // ` ` ends at the next backquote, whatever quote or comment is open in it.
+        // (dash, busybox and mksh read the text of ` ` with the rest, and its open
+        // quote is an error of the whole line).
+        Case{"a'b;touch PWNED",
+             "args `args '` '/'",
+             {{DASH | BUSYBOX | MKSH, {}}, {ALL, {{"@D/a'b;touch PWNED"}}}}},
+        Case{"a'b;touch PWNED", "args `args # x` /", {{ALL, {{}, {"@D/a'b;touch PWNED"}}}}},
+        Case{"a'b;touch PWNED",
+             "args `args \"` \"/\"",
+             {{DASH | BUSYBOX | MKSH, {}}, {ALL, {{"@D/a'b;touch PWNED"}}}}},
         Case{"a$(touch PWNED)b", "args \"`args /`\"", {}},
         Case{"a$(touch PWNED)b", "args `args \\$ /`", {}},
         // Here-documents.

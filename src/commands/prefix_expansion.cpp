@@ -239,8 +239,21 @@ class Expansion {
     const bool after_dollar = bare_dollar_;
     bare_dollar_ = false;
     if (c == '/') return slash(p, opened, after_dollar);
+    if (in_backquote() && kind() != Kind::BACKQUOTE) {
+      // The shells find the end of ` ` first, at the next ` that no
+      // backslash escapes, whatever quotes or comments stand inside.
+      if (c == '\\') lose_track("a \\ inside ` `");
+      if (c == '`') {
+        copy(c);
+        while (kind() != Kind::BACKQUOTE) pop();
+        pop();
+        continue_word(words());
+        return p;
+      }
+    }
     Words& w = words();
     if (reads_words(kind()) && w.comment) {
+      if (c == '`' && kind() == Kind::BACKQUOTE) return in_words(p);
       copy(c);
       if (c == '\n') {
         w.comment = false;
@@ -275,6 +288,12 @@ class Expansion {
       default:
         return in_words(p);
     }
+  }
+
+  bool in_backquote() const {
+    for (const Level& level : levels_)
+      if (level.kind == Kind::BACKQUOTE) return true;
+    return false;
   }
 
   // Inside "...": only $, ` and \ are special, and the closing quote.
@@ -714,30 +733,38 @@ class Expansion {
     dollar_read_ = false;
     const std::string name = piece_variable(result_.pieces.size());
     result_.pieces.push_back(value);
+    std::string shown;
     switch (kind()) {
       case Kind::SINGLE:
         result_.text += "'\"${" + name + "}\"'";
-        for (char c : value) result_.shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (char c : value) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
         break;
       case Kind::DOUBLE:
         result_.text += "${" + name + "}";
-        if (joins && !value.empty()) result_.shown += "\"\"";
+        if (joins && !value.empty()) shown += "\"\"";
         for (char c : value) {
-          if (std::strchr("$`\"\\", c) != nullptr) result_.shown += '\\';
-          result_.shown += c;
+          if (std::strchr("$`\"\\", c) != nullptr) shown += '\\';
+          shown += c;
         }
         break;
       default:
         result_.text += "\"${" + name + "}\"";
         if (value.empty()) {
           // Nothing else of the word yet: the piece is an empty word.
-          if (word_empty) result_.shown += "''";
+          if (word_empty) shown += "''";
         } else if (joins || !shown_safe(value)) {
-          result_.shown += single_quoted(value);
+          shown += single_quoted(value);
         } else {
-          result_.shown += value;
+          shown += value;
         }
         break;
+    }
+    // Inside ` ` the shell first takes the backslash off \`, \\ and \$, and
+    // a ` ends it, quotes or not: each gets a backslash more.
+    const bool backquoted = in_backquote();
+    for (char c : shown) {
+      if (backquoted && std::strchr("`\\$", c) != nullptr) result_.shown += '\\';
+      result_.shown += c;
     }
   }
 

@@ -1,8 +1,9 @@
-// Stands for the command of a line in the shell tests: appends one record of
-// its arguments to the file named by ZENLO_ARGS_LOG (the count, then each
-// argument as its length, a colon, its bytes and a line end, so that any
-// byte reads back exactly) and writes each argument as <arg> to standard
-// output, with no line end, for a command substitution round it.
+// Stands for the commands of a line in the shell tests and the fuzz oracle:
+// appends one record to the file named by ZENLO_ARGS_LOG (the count of
+// words, then the name it was started by, without its directory, and each
+// argument, each word as its length, a colon, its bytes and a line end, so
+// that any byte reads back exactly) and writes each argument as <arg> to
+// standard output, with no line end, for a command substitution round it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,7 +26,10 @@ bool write_all(int fd, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string record = std::to_string(argc - 1) + "\n";
+  const char* name = std::strrchr(argv[0], '/');
+  name = name == nullptr ? argv[0] : name + 1;
+  std::string record =
+      std::to_string(argc) + "\n" + std::to_string(std::strlen(name)) + ":" + name + "\n";
   std::string shown;
   for (int i = 1; i < argc; ++i) {
     record += std::to_string(std::strlen(argv[i])) + ":" + argv[i] + "\n";
