@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{"README.TXT", 1, "cat \"/ \"", "cat \"/work/README.TXT \""},
         ExpansionCase{"Makefile", 1, "cat /", "cat /work/Makefile"},
         ExpansionCase{"Makefile", 1, "echo /N", "echo Makefile."},
-        ExpansionCase{"Makefile", 1, "echo [/E]", "echo []"},
+        ExpansionCase{"Makefile", 1, "echo [/E]", "echo ['']"},
         ExpansionCase{"archive.tar.gz", 1, "echo /N /E", "echo archive. tar.gz"}));
 
 // The examples of docs/commands.md, read from the page itself.
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty piece keeps the texts on its sides apart.
         SyntaxCase{"Makefile", "echo a &/E& echo b", "echo a &''& echo b"},
         SyntaxCase{"Makefile", "/E#x", "''#x"}, SyntaxCase{"Makefile", "echo x;/E~", "echo x;''~"},
-        SyntaxCase{"Makefile", "echo [/E]", "echo []"},
+        SyntaxCase{"Makefile", "echo [/E]", "echo ['']"},
         // A user's home, an assignment and a reserved word are not made of names.
         SyntaxCase{"x.root", "echo ~/E", "echo ~'root'"},
         SyntaxCase{"a.PATH", "/E=1 env", "'PATH'=1 env"},

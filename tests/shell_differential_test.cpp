@@ -413,6 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a b", "args ~ /", {{ALL, {{"/home/h", "@D/a b"}}}}},
         Case{"a.PATH", "/E=1 args x", {{ALL, {}}}},
         Case{"x.if", "/E true; then touch PWNED; fi", {{ALL, {}}}},
+        // An empty piece keeps the quotes of its reference: no reserved
+        // word and no assignment is made of the text round it.
+        Case{"Makefile", "!/E args x", {{ALL, {}}}},
+        Case{"Makefile", "i/Ef true; then touch PWNED; fi", {{ALL, {}}}},
+        Case{"Makefile", "X/E=1 args x", {{ALL, {}}}},
         Case{"-rf", "args /N", {{ALL, {{"./-rf."}}}}},
         Case{"Makefile", "args /E x", {{ALL, {{"", "x"}}}}},
         Case{"a\nb", "args /", {{ALL, {{"@D/a\nb"}}}}},

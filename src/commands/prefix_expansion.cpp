@@ -720,6 +720,13 @@ class Expansion {
                        (at_words && !w.comment &&
                         (w.tilde || (w.plain && name_like &&
                                      w.text.find_first_not_of(NAME_CHARS) == std::string::npos)));
+    // An empty piece shown as nothing would leave the word to read as a
+    // reserved word (!, if, [[ ...) or an assignment, which the quotes of
+    // its reference keep it from: it is shown as ''.
+    const bool empty_joins = piece.empty() && at_words && !w.comment && w.plain &&
+                             !w.text.empty() &&
+                             (w.text.find_first_not_of(NAME_CHARS) == std::string::npos ||
+                              one_of(w.text, {"!", "{", "}", "[", "[[", "]", "]]"}));
     const bool word_empty = w.empty;
     if (at_words && !w.comment) {
       w.begun = true;
@@ -751,7 +758,7 @@ class Expansion {
         result_.text += "\"${" + name + "}\"";
         if (value.empty()) {
           // Nothing else of the word yet: the piece is an empty word.
-          if (word_empty) shown += "''";
+          if (word_empty || empty_joins) shown += "''";
         } else if (joins || !shown_safe(value)) {
           shown += single_quoted(value);
         } else {
