@@ -418,6 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Makefile", "!/E args x", {{ALL, {}}}},
         Case{"Makefile", "i/Ef true; then touch PWNED; fi", {{ALL, {}}}},
         Case{"Makefile", "X/E=1 args x", {{ALL, {}}}},
+        Case{"Makefile", "args `true`/E $U/E x", {{ALL, {{"", "", "x"}}}}},
         Case{"-rf", "args /N", {{ALL, {{"./-rf."}}}}},
         Case{"Makefile", "args /E x", {{ALL, {{"", "x"}}}}},
         Case{"a\nb", "args /", {{ALL, {{"@D/a\nb"}}}}},

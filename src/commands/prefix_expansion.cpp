@@ -721,12 +721,13 @@ class Expansion {
                         (w.tilde || (w.plain && name_like &&
                                      w.text.find_first_not_of(NAME_CHARS) == std::string::npos)));
     // An empty piece shown as nothing would leave the word to read as a
-    // reserved word (!, if, [[ ...) or an assignment, which the quotes of
-    // its reference keep it from: it is shown as ''.
-    const bool empty_joins = piece.empty() && at_words && !w.comment && w.plain &&
-                             !w.text.empty() &&
-                             (w.text.find_first_not_of(NAME_CHARS) == std::string::npos ||
-                              one_of(w.text, {"!", "{", "}", "[", "[[", "]", "]]"}));
+    // reserved word (!, if, [[ ...) or an assignment, or to vanish when what
+    // it holds so far expands to nothing (`...`, $x), which the quotes of its
+    // reference keep it from: it is shown as ''.
+    const bool empty_joins =
+        piece.empty() && at_words && !w.comment &&
+        (!w.plain || w.text.find_first_not_of(NAME_CHARS) == std::string::npos ||
+         one_of(w.text, {"!", "{", "}", "[", "[[", "]", "]]"}));
     const bool word_empty = w.empty;
     if (at_words && !w.comment) {
       w.begun = true;
