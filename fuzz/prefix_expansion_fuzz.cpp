@@ -1,14 +1,46 @@
-// Prefix expansion with hostile names, directories and command texts. The
-// expanded command, read back as shell words (nothing runs), must give the
-// words the command text means with each / code replaced by its piece of
-// the name, and every character of a name must be literal to the shell:
-// whatever quotes the user wrapped round a code, a name is never shell code.
+// Prefix expansion with hostile names, directories and command texts, judged
+// by the real shells: dash and bash run the expansion inside a sandbox
+// (shell_sandbox.cpp: fuzzer-written text is code) where every command is a
+// printer that records its name and arguments. A line the expansion refuses
+// runs nothing and is done. Otherwise, under each shell, with the pieces in
+// the environment as Zenlo puts them there:
 //
-// Input: a flags byte (bit 0: SLASHOPTION), then the name, the directory
-// and the command text, separated by NULs.
+//  1. References are read as references. The text runs with each piece
+//     replaced by a placeholder (".ZNLQ1Q.", ...: letters and dots, which no
+//     quoting or position changes) and again with each ${ZNL_k} of the text
+//     replaced by its placeholder written out. Both must do the same: a
+//     reference written for the wrong quotes (one left inside '...', a
+//     '"${ZNL_k}"' where no quote was open) is text in one and the
+//     placeholder in the other.
+//  2. What runs is what the echo line shows: the shown text, each piece in
+//     place and quoted for where it stands, must do what the expansion does
+//     with the real pieces. Where the expansion took the quoting round a
+//     code wrongly, a name with blanks, quotes, ; or $( ) splits, runs or
+//     reads otherwise in one of the two.
+//  3. Names are data: with the real pieces the expansion must do exactly
+//     what it does with the placeholders, each placeholder read back as its
+//     piece, since a value is never read as syntax. This is checked only
+//     where the typed text cannot itself look at a value (no $, `, case,
+//     patterns, test with [, or the special built-ins that read numbers or
+//     options), and where no piece can name a program or an existing file:
+//     each reference is a word of its own, the directory is under
+//     /zenlo-fuzz/, which does not exist, and an input whose extension could
+//     be a command's name (the printer stands for every program in PATH) or
+//     whose name begins with a dot is left to the first two checks.
+//  4. The shells agree: where the placeholders make dash and bash do the
+//     same, the real pieces must too (where check 3 is made: the shells
+//     differ on patterns, such as whether .* matches . and ..).
 //
-// The check of the words is on unless ZENLO_FUZZ_EXPANSION_WORDS=0 is set
-// in the environment.
+// A run that any shell does not finish in time is left alone, as are texts
+// that use the reserved names or the placeholders themselves, and texts that
+// read the clock, random numbers or the line number.
+//
+// Input: a flags byte (bit 0: SLASHOPTION, bit 1: RELATIVE), then the name,
+// the directory and the command text, separated by NULs.
+//
+// ZENLO_FUZZ_EXPANSION_WORDS=0 in the environment leaves the shells out
+// (only the expansion itself runs).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,12 +51,12 @@
 #include "commands/prefix_expansion.h"
 #include "core/globals.h"
 #include "fuzz_support.h"
-#include "shell_words.h"
+#include "shell_oracle.h"
 #include "textutil/strings.h"
 
 namespace {
 
-bool words_checked() {
+bool shells_checked() {
   static const bool on = [] {
     const char* text = std::getenv("ZENLO_FUZZ_EXPANSION_WORDS");
     return text == nullptr || std::strcmp(text, "0") != 0;
@@ -32,141 +64,86 @@ bool words_checked() {
   return on;
 }
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_code(char c) { return std::strchr("DNETdnet", c) != nullptr; }
-
-struct Pieces {
-  std::string full_name;
-  std::string name_part;
-  std::string extension;
-};
-
-// What the command text means, read as the shell reads it, with the codes
-// replaced by literal pieces of the name: a / that stands as a word of its
-// own is the full name; with SLASHOPTION a / followed by letters that are
-// all code letters is a run of codes and "//" is one /; an escaped / and any
-// other / are copied as they stand. With nothing substituted the full name is appended
-// as a word. substituted_only_empty tells that every piece was empty.
-struct Meaning {
-  std::vector<ShellToken> tokens;
-  bool complete = false;
-  bool substituted_only_empty = false;
-};
-
-Meaning meaning_of(const std::string& text, const Pieces& pieces, bool slash_codes,
-                   bool append_when_only_empty) {
-  Meaning meaning;
-  ShellReader reader;
-  bool substituted = false;
-  bool nonempty_piece = false;
-  auto piece = [&](const std::string& value) {
-    reader.feed_literal(value);
-    substituted = true;
-    if (!value.empty()) nonempty_piece = true;
-  };
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const char c = text[i];
-    if (c != '/' || reader.after_backslash()) {
-      // An escaped / is a plain one.
-      reader.feed(c);
-      ++i;
-      continue;
-    }
-    const char next = i + 1 < n ? text[i + 1] : '\0';
-    const bool word_before = i == 0 || text[i - 1] == ' ' || reader.just_opened();
-    const bool word_after = i + 1 == n || next == ' ' || reader.closes(next);
-    if (word_before && word_after) {
-      piece(pieces.full_name);
-      ++i;
-      continue;
-    }
-    if (!slash_codes) {
-      reader.feed('/');
-      ++i;
-      continue;
-    }
-    if (next == '/') {
-      reader.feed('/');
-      i += 2;
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < n && is_letter(text[end])) ++end;
-    bool codes = end > i + 1;
-    for (size_t k = i + 1; k < end; ++k) codes = codes && is_code(text[k]);
-    if (!codes) {
-      reader.feed('/');
-      ++i;
-      continue;
-    }
-    for (size_t k = i + 1; k < end; ++k) {
-      const char code = static_cast<char>(text[k] & ~0x20);
-      if (code == 'D') {
-        piece(current_dir);
-      } else if (code == 'N') {
-        piece(pieces.name_part);
-      } else {
-        piece(pieces.extension);
-      }
-    }
-    i = end;
-  }
-  meaning.substituted_only_empty = substituted && !nonempty_piece;
-  if (!substituted || (append_when_only_empty && meaning.substituted_only_empty)) {
-    reader.feed(' ');
-    reader.feed_literal(pieces.full_name);
-  }
-  meaning.complete = reader.finish();
-  meaning.tokens = reader.tokens();
-  return meaning;
+bool holds_any(const std::string& text, std::initializer_list<const char*> parts) {
+  for (const char* part : parts)
+    if (text.find(part) != std::string::npos) return true;
+  return false;
 }
 
-bool same_chars(const std::vector<ShellChar>& a, const std::vector<ShellChar>& b, size_t skip) {
-  if (a.size() != b.size() + skip) return false;
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (a[i + skip].c != b[i].c || a[i + skip].literal != b[i].literal) return false;
+// The built-ins that stay themselves would make the runs see the world; they
+// become the printer too, named by their first argument.
+std::string printer_functions(OracleShell shell) {
+  std::vector<const char*> names = {
+      "echo", "printf", "test", "cd", "pwd",  "kill",    "type", "command", "umask",  "ulimit",
+      "wait", "jobs",   "fg",   "bg", "hash", "getopts", "read", "alias",   "unalias"};
+  if (shell == OracleShell::BASH)
+    for (const char* name :
+         {"builtin", "enable", "help",    "history",  "dirs",    "pushd",   "popd",      "disown",
+          "suspend", "logout", "compgen", "complete", "compopt", "caller",  "bind",      "shopt",
+          "fc",      "let",    "declare", "typeset",  "local",   "mapfile", "readarray", "source"})
+      names.push_back(name);
+  std::string text;
+  for (const char* name : names)
+    text += std::string(name) + "() { /tmp/bin/.print " + name + " \"$@\"; }; ";
+  return text + "\n";
+}
+
+std::string placeholder(size_t k) { return ".ZNLQ" + std::to_string(k + 1) + "Q."; }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Every reference is a word of its own (empty quotes beside it aside), so
+// that no value completes typed text into the name of something that exists.
+bool references_stand_alone(const std::string& text) {
+  const std::string t = replaced(replaced(text, "''", ""), "\"\"", "");
+  auto apart = [&](size_t at) { return at >= t.size() || std::strchr(" \t\n;&|()<>", t[at]); };
+  for (size_t at = 0; (at = t.find("${ZNL_", at)) != std::string::npos; ++at) {
+    const size_t end = t.find("}\"", at);
+    if (at < 1 || t[at - 1] != '"' || end == std::string::npos || !(at < 2 || apart(at - 2)) ||
+        !apart(end + 2))
+      return false;
   }
   return true;
 }
 
-// The expansion's tokens against the meaning's. A word made only of an
-// empty piece may be missing or empty; a word that starts with a name
-// beginning with '-' may be guarded with "./".
-bool token_fits(const ShellToken& got, const ShellToken& want) {
-  if (got.is_operator != want.is_operator) return false;
-  if (same_chars(got.text, want.text, 0)) return true;
-  return want.starts_with_name_dash && got.text.size() >= 2 && got.text[0].c == '.' &&
-         got.text[1].c == '/' && same_chars(got.text, want.text, 2);
+struct Runs {
+  ShellRun real;          // the expansion with the pieces
+  ShellRun placeholders;  // the expansion with the placeholders as pieces
+  ShellRun written;       // the placeholders written into the text
+  ShellRun shown;         // the echo line's text
+};
+
+// Commands of a pipeline or in the background run at once: their records
+// are compared as a set, and their output, which they write in any order,
+// only where nothing runs at once.
+bool concurrent = false;
+
+bool same(const ShellRun& a, const ShellRun& b, bool with_status = true) {
+  auto sorted = [](std::vector<std::vector<std::string>> commands) {
+    std::sort(commands.begin(), commands.end());
+    return commands;
+  };
+  return sorted(a.commands) == sorted(b.commands) && (concurrent || a.output == b.output) &&
+         (!with_status || a.status == b.status);
 }
 
-bool agrees(const std::vector<ShellToken>& actual, const std::vector<ShellToken>& wanted) {
-  // fits[a][w]: actual from a agrees with wanted from w.
-  const size_t na = actual.size();
-  const size_t nw = wanted.size();
-  std::vector<std::vector<char>> fits(na + 1, std::vector<char>(nw + 1, 0));
-  fits[na][nw] = 1;
-  for (size_t w = nw + 1; w-- > 0;) {
-    for (size_t a = na + 1; a-- > 0;) {
-      if (a == na && w == nw) continue;
-      bool ok = false;
-      if (w < nw) {
-        const ShellToken& want = wanted[w];
-        const bool optional = !want.is_operator && !want.user_content && want.text.empty();
-        if (optional) ok = fits[a][w + 1] != 0;
-        if (!ok && a < na) ok = token_fits(actual[a], want) && fits[a + 1][w + 1] != 0;
-      }
-      fits[a][w] = ok ? 1 : 0;
-    }
+std::string describe(const ShellRun& run) {
+  std::string text = "status " + std::to_string(run.status) + ", output " + printable(run.output);
+  for (const auto& words : run.commands) {
+    text += "\n      ";
+    for (const std::string& word : words) text += "[" + printable(word) + "]";
   }
-  return fits[0][0] != 0;
+  return text;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const bool slash_codes = (data[0] & 1) != 0;
   std::vector<std::string> parts(1);
   for (size_t i = 1; i < size; ++i) {
     if (data[i] == '\0') {
@@ -176,8 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   parts.resize(3);
-  std::string name = parts[0];
-  std::string directory = "/" + parts[1];
+  const std::string name = parts[0];
+  std::string directory = "/zenlo-fuzz/" + parts[1];
   const std::string command = parts[2];
   // Names hold no '/'; the tables and lines bound the rest.
   if (name.empty() || name.find('/') != std::string::npos || name.size() > NAME_SIZE - 2 ||
@@ -186,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (directory.back() != '/') directory += '/';
 
   reset_globals();
-  slashoption_on = slash_codes ? 1 : 0;
+  slashoption_on = (data[0] & 1) != 0 ? 1 : 0;
+  relative_on = (data[0] & 2) != 0 ? 1 : 0;
   // The table grows with the directory: it starts empty.
   file_table.resize(1);
   file_table[0].name = file_names.keep(name.c_str());
@@ -194,38 +172,75 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file_count = 1;
 
   const PrefixExpansion result = expand_prefix_command(command.c_str(), 0);
-  // No expansion: the command is refused and nothing runs.
-  if (!result.refusal.empty()) return 0;
-  const std::string& expanded = result.shown;
-  bool complete = false;
-  const std::vector<ShellToken> actual = shell_tokens(expanded, &complete);
-  if (!words_checked()) return 0;
-  // Shells read quotes inside `...` and ${...} each their own way: there
-  // the expansion places only pieces that need no quoting, which the
-  // reader here cannot check further.
-  if (command.find('`') != std::string::npos || command.find("${") != std::string::npos) return 0;
+  if (!result.refusal.empty() || !shells_checked()) return 0;
+  if (holds_any(command + name + directory, {"ZNL"}) ||
+      holds_any(command, {"times", "RANDOM", "random", "SECONDS", "EPOCH", "LINENO", "BASH", "HIST",
+                          "proc"}))
+    return 0;
+
+  concurrent = holds_any(command, {"&", "|", "coproc"});
+  Variables real, stand_ins;
+  std::string written = result.text;
+  for (size_t k = 0; k < result.pieces.size(); ++k) {
+    real.emplace_back(piece_variable(k), result.pieces[k]);
+    stand_ins.emplace_back(piece_variable(k), placeholder(k));
+  }
+  for (size_t k = result.pieces.size(); k-- > 0;)
+    written = replaced(written, "${" + piece_variable(k) + "}", placeholder(k));
 
   const size_t dot = name.find('.');
-  const Pieces pieces{directory + name,
-                      dot == std::string::npos ? name + "." : name.substr(0, dot + 1),
-                      dot == std::string::npos ? "" : name.substr(dot + 1)};
-  const Meaning meaning = meaning_of(command, pieces, slash_codes, false);
-  // A quote left open: the shell runs nothing, and neither may the expansion.
-  if (!meaning.complete) {
-    if (complete)
-      property_failed("a command with an open quote expands to one that runs",
-                      "command " + printable(command) + ", name " + printable(name) +
-                          "\n  expanded " + printable(expanded));
-    return 0;
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  const bool values_unseen =
+      !holds_any(command, {"$", "`", "case", "[", "*", "?", "set", "export", "readonly", "exec",
+                           "exit", "return", "shift", "break", "continue", "trap", "eval"}) &&
+      name[0] != '.' && references_stand_alone(result.text) &&
+      (extension.empty() ||
+       extension.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                   "0123456789_.+-") != std::string::npos);
+
+  auto fail = [&](const char* what, const char* shell, const char* one, const ShellRun& a,
+                  const char* other, const ShellRun& b) {
+    property_failed(what, std::string(shell) + ": command " + printable(command) + ", name " +
+                              printable(name) + ", dir " + printable(directory) +
+                              (slashoption_on ? ", SLASHOPTION ON" : ", OFF") +
+                              (relative_on ? ", RELATIVE ON" : "") + "\n  text  " +
+                              printable(result.text) + "\n  shown " + printable(result.shown) +
+                              "\n  " + one + ": " + describe(a) + "\n  " + other + ": " +
+                              describe(b));
+  };
+
+  Runs runs[2];
+  const OracleShell shells[2] = {OracleShell::DASH, OracleShell::BASH};
+  const char* labels[2] = {"dash", "bash"};
+  for (int s = 0; s < 2; ++s) {
+    const std::string functions = printer_functions(shells[s]);
+    Runs& r = runs[s];
+    r.real = run_in_sandbox(shells[s], functions + result.text, real);
+    r.placeholders = run_in_sandbox(shells[s], functions + result.text, stand_ins);
+    r.written = run_in_sandbox(shells[s], functions + written, stand_ins);
+    r.shown = run_in_sandbox(shells[s], functions + result.shown, real);
+    if (!r.real.ended || !r.placeholders.ended || !r.written.ended || !r.shown.ended) return 0;
+
+    if (!same(r.placeholders, r.written))
+      fail("a reference is not read as one", labels[s], "referred", r.placeholders, "written",
+           r.written);
+    if (!same(r.real, r.shown))
+      fail("the echo line does not show what runs", labels[s], "runs", r.real, "shown", r.shown);
+    if (values_unseen) {
+      ShellRun read_back = r.placeholders;
+      for (size_t k = 0; k < result.pieces.size(); ++k) {
+        for (auto& words : read_back.commands)
+          for (std::string& word : words) word = replaced(word, placeholder(k), result.pieces[k]);
+        read_back.output = replaced(read_back.output, placeholder(k), result.pieces[k]);
+      }
+      if (!same(r.real, read_back))
+        fail("a name is read as more than data", labels[s], "with the name", r.real,
+             "with placeholders", read_back);
+    }
   }
-  if (complete && agrees(actual, meaning.tokens)) return 0;
-  if (meaning.substituted_only_empty) {
-    const Meaning appended = meaning_of(command, pieces, slash_codes, true);
-    if (complete && agrees(actual, appended.tokens)) return 0;
-  }
-  property_failed("the expansion does not mean what the command text says",
-                  "command " + printable(command) + ", name " + printable(name) + ", dir " +
-                      printable(directory) + (slash_codes ? ", SLASHOPTION ON" : ", OFF") +
-                      "\n  expanded " + printable(expanded) + "\n  words    " +
-                      describe_tokens(actual) + "\n  meant    " + describe_tokens(meaning.tokens));
+  if (values_unseen && same(runs[0].placeholders, runs[1].placeholders, false) &&
+      !same(runs[0].real, runs[1].real, false))
+    fail("dash and bash differ on the name alone", "dash and bash", "dash", runs[0].real, "bash",
+         runs[1].real);
+  return 0;
 }

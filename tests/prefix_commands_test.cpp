@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExpansionCase{"README.TXT", 1, "cat \"/ \"", "cat \"/work/README.TXT \""},
         ExpansionCase{"Makefile", 1, "cat /", "cat /work/Makefile"},
         ExpansionCase{"Makefile", 1, "echo /N", "echo Makefile."},
-        ExpansionCase{"Makefile", 1, "echo [/E]", "echo []"},
+        ExpansionCase{"Makefile", 1, "echo [/E]", "echo ['']"},
         ExpansionCase{"archive.tar.gz", 1, "echo /N /E", "echo archive. tar.gz"}));
 
 // The examples of docs/commands.md, read from the page itself: the table of
@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         QuotingCase{"/w/", "a'b", "echo \"$(cat '/')\"", "echo \"$(cat '/w/a'\\''b')\""},
         QuotingCase{"/w/", "a b", "echo $(basename /)", "echo $(basename '/w/a b')"},
         QuotingCase{"/w/", "ab", "echo `basename /`", "echo `basename /w/ab`"},
+        // Inside ` ` a backquote ends it even in quotes, and \ and $ lose a backslash.
+        QuotingCase{"/w/", "a`b\\c$d", "echo `basename /`", "echo `basename '/w/a\\`b\\\\c\\$d'`"},
         // Left open, the quote still holds the appended name.
         QuotingCase{"/w/", "a'b", "echo 'x", "echo 'x /w/a'\\''b"},
         // A name that begins with '-' must not be read as an option.
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty piece keeps the texts on its sides apart.
         SyntaxCase{"Makefile", "echo a &/E& echo b", "echo a &''& echo b"},
         SyntaxCase{"Makefile", "/E#x", "''#x"}, SyntaxCase{"Makefile", "echo x;/E~", "echo x;''~"},
-        SyntaxCase{"Makefile", "echo [/E]", "echo []"},
+        SyntaxCase{"Makefile", "echo [/E]", "echo ['']"},
         // A user's home, an assignment and a reserved word are not made of names.
         SyntaxCase{"x.root", "echo ~/E", "echo ~'root'"},
         SyntaxCase{"a.PATH", "/E=1 env", "'PATH'=1 env"},

@@ -44,8 +44,22 @@ bool one_of(std::string_view word, std::initializer_list<std::string_view> words
 // variables (which bash reads as arithmetic when they hold a subscript): a
 // name there would be code however it is quoted.
 bool reads_words_as_code(std::string_view word) {
-  return one_of(word, {"eval", "trap", "alias", "let", "declare", "typeset", "local", "unset",
-                       "read", "getopts", "mapfile", "readarray", "unalias", "source", "."});
+  return one_of(
+      word, {"eval", "trap", "alias", "let", "declare", "typeset", "local", "unset", "read",
+             "getopts", "mapfile", "readarray", "unalias", "source", ".", "compgen", "complete"});
+}
+
+// mksh reads the operands of these as arithmetic, and of test's numeric
+// comparisons.
+bool reads_words_as_number(std::string_view word) { return one_of(word, {"shift", "ulimit"}); }
+bool is_test(std::string_view word) { return one_of(word, {"test", "["}); }
+bool is_numeric_comparison(std::string_view word) {
+  return one_of(word, {"-eq", "-ne", "-lt", "-le", "-gt", "-ge"});
+}
+
+// Words after which the next one may still assign a variable.
+bool keeps_assignment_place(std::string_view word) {
+  return one_of(word, {"!", "{", "then", "do", "else", "elif", "if", "while", "until", "time"});
 }
 
 // Commands whose -v option takes the name of a variable (bash reads a
@@ -95,25 +109,39 @@ enum class Kind {
   LOCALE,      // $" ... "
 };
 
-// The words of one command line (the text itself, $( ... ) or ` ... `).
-struct Words {
-  bool begun = false;        // some character of the current word was read
-  bool tilde = false;        // the word begins with an unquoted ~ and has no / yet
-  bool empty = true;         // no text of the word yet, quotes aside
-  bool plain = true;         // the word so far is unquoted literal text
-  std::string text;          // that literal text
-  bool subscript = false;    // the word begins name[ : an array's subscript
-  bool assigning = false;    // the word began name=: what follows is a value
+// What is known of the simple command being read; a new one starts afresh.
+struct SimpleCommand {
   bool command_word = true;  // the word stands where a command name does
   bool wrapped = false;      // a word that runs a later one as the command was read
   bool code_words = false;   // the rest of this simple command is code
   bool name_option = false;  // the command's -v takes a variable's name
-  bool names_vars = false;   // the command's words name variables unless name=value
+  bool names_vars = false;   // the command's words name variables
   bool c_option = false;     // a shell was given -c: its next operand is code
   bool shell_named = false;  // the simple command runs a shell
-  bool in_test = false;      // between [[ and ]]
-  bool comment = false;      // from an unquoted # at a word's start to the line end
-  bool case_seen = false;    // a case command, whose patterns end in ')'
+  // The word follows a redirection: a file (or a descriptor behind >& and
+  // <&), not one of the command's words.
+  bool redirect_target = false;
+  bool dup_target = false;
+  bool assign_place = true;       // a name=value word here assigns a variable
+  bool timed = false;             // bash's time was read: its options keep that place
+  bool loop_words = false;        // the words of for or select, assigned to its variable
+  bool test_command = false;      // the simple command is test or [
+  bool arithmetic_words = false;  // mksh reads the words from here on as arithmetic
+  std::string first_code;         // the first code placed in this simple command
+};
+
+// The words of one command line (the text itself, $( ... ) or ` ... `).
+struct Words : SimpleCommand {
+  bool begun = false;      // some character of the current word was read
+  bool tilde = false;      // the word begins with an unquoted ~ and has no / yet
+  bool empty = true;       // no text of the word yet, quotes aside
+  bool plain = true;       // the word so far is unquoted literal text
+  std::string text;        // that literal text
+  bool subscript = false;  // the word begins name[ : an array's subscript
+  bool assigning = false;  // the word began name=: what follows is a value
+  bool in_test = false;    // between [[ and ]]
+  bool comment = false;    // from an unquoted # at a word's start to the line end
+  bool case_seen = false;  // a case command, whose patterns end in ')'
 };
 
 struct Level {
@@ -211,8 +239,21 @@ class Expansion {
     const bool after_dollar = bare_dollar_;
     bare_dollar_ = false;
     if (c == '/') return slash(p, opened, after_dollar);
+    if (in_backquote() && kind() != Kind::BACKQUOTE) {
+      // The shells find the end of ` ` first, at the next ` that no
+      // backslash escapes, whatever quotes or comments stand inside.
+      if (c == '\\') lose_track("a \\ inside ` `");
+      if (c == '`') {
+        copy(c);
+        while (kind() != Kind::BACKQUOTE) pop();
+        pop();
+        continue_word(words());
+        return p;
+      }
+    }
     Words& w = words();
     if (reads_words(kind()) && w.comment) {
+      if (c == '`' && kind() == Kind::BACKQUOTE) return in_words(p);
       copy(c);
       if (c == '\n') {
         w.comment = false;
@@ -247,6 +288,12 @@ class Expansion {
       default:
         return in_words(p);
     }
+  }
+
+  bool in_backquote() const {
+    for (const Level& level : levels_)
+      if (level.kind == Kind::BACKQUOTE) return true;
+    return false;
   }
 
   // Inside "...": only $, ` and \ are special, and the closing quote.
@@ -388,7 +435,16 @@ class Expansion {
       return p;
     }
     if (is_blank(c) || is_operator_char(c)) {
-      end_word(w, c);
+      // A redirection is part of the simple command: it starts none. Digits
+      // right before it name a descriptor; bash's &> redirects too.
+      const char before = p > text_ ? p[-1] : '\0';
+      const bool redirect = c == '<' || c == '>' || (c == '&' && p[1] == '>') ||
+                            ((c == '&' || c == '|') && (before == '<' || before == '>'));
+      const bool descriptor_number = (c == '<' || c == '>') && w.begun && w.plain &&
+                                     !w.text.empty() &&
+                                     w.text.find_first_not_of("0123456789") == std::string::npos;
+      end_word(w, c, redirect, descriptor_number);
+      if (c == '&' && (before == '<' || before == '>')) w.dup_target = true;
       if (c == '(' && p[1] == '(' && !w.begun) {
         // bash and ksh read (( as arithmetic.
         copy(c);
@@ -456,9 +512,11 @@ class Expansion {
     w.plain = false;
   }
 
-  // A blank or an operator character c ends the current word of w.
-  void end_word(Words& w, char c) {
-    if (w.begun) finish_word(w);
+  // A blank or an operator character c ends the current word of w; redirect
+  // tells that c is part of a redirection, descriptor_number that the word
+  // was the descriptor number before it.
+  void end_word(Words& w, char c, bool redirect = false, bool descriptor_number = false) {
+    if (w.begun && !descriptor_number) finish_word(w);
     w.begun = false;
     w.empty = true;
     w.plain = true;
@@ -466,24 +524,37 @@ class Expansion {
     w.subscript = false;
     w.assigning = false;
     w.tilde = false;
+    if (redirect) {
+      w.redirect_target = true;
+      return;
+    }
     if (is_operator_char(c)) {
       // A new simple command begins.
-      w.command_word = true;
-      w.wrapped = false;
-      w.code_words = false;
-      w.name_option = false;
-      w.names_vars = false;
-      w.c_option = false;
-      w.shell_named = false;
+      static_cast<SimpleCommand&>(w) = SimpleCommand{};
       if (c == '\n') w.comment = false;
     }
   }
 
   // What a whole word means for the words behind it.
   void finish_word(Words& w) {
+    if (w.redirect_target) {
+      w.redirect_target = false;
+      w.dup_target = false;
+      return;
+    }
     const std::string& word = w.text;
     const bool plain = w.plain;
     const bool option = plain && !word.empty() && (word[0] == '-' || word[0] == '+');
+    const bool assignment = w.assigning;
+    if (w.assign_place && plain && (word == "for" || word == "select")) w.loop_words = true;
+    w.assign_place = w.assign_place &&
+                     (assignment || (plain && keeps_assignment_place(word)) || (w.timed && option));
+    if (plain && word == "time") w.timed = true;
+    if (w.test_command && plain && is_numeric_comparison(word)) {
+      w.arithmetic_words = true;
+      if (!w.first_code.empty())
+        refuse(w.first_code, "in a number of test, which mksh reads as arithmetic");
+    }
     if (plain && word == "[[") w.in_test = true;
     if (plain && word == "]]") w.in_test = false;
     if (plain && word == "case" && w.command_word && kind() != Kind::TOP) w.case_seen = true;
@@ -506,10 +577,11 @@ class Expansion {
     if (plain && names_variables(word)) w.names_vars = true;
     if (plain && runs_c_text(word)) w.shell_named = true;
     if (plain && runs_next_word(word)) w.wrapped = true;
+    if (plain && is_test(word)) w.test_command = true;
+    if (plain && reads_words_as_number(word)) w.arithmetic_words = true;
     // After a word that runs another, every word may be that command (its
     // options and their values come first); an assignment leaves the
     // command's place where it was.
-    const bool assignment = w.assigning && plain;
     w.command_word = w.wrapped || assignment;
   }
 
@@ -610,6 +682,15 @@ class Expansion {
     if (w.subscript) return "in an array's subscript";
     if (w.code_words || w.c_option) return "in a word the shell reads again as code";
     if (w.names_vars && !w.assigning) return "where a variable is named";
+    if (w.dup_target) return "behind >& or <&, where a number or - is a descriptor";
+    // bash and mksh read a value as arithmetic when the variable is an
+    // integer: one made so by typeset -i, perhaps in an earlier command of
+    // the resident shell, or RANDOM, OPTIND and others.
+    if (w.assigning && (w.assign_place || w.names_vars))
+      return "in a value assigned to a variable, which bash and mksh may read as arithmetic";
+    if (w.loop_words) return "in the words of for or select, assigned to a variable";
+    if (w.arithmetic_words)
+      return "in a number of test, shift or ulimit, which mksh reads as arithmetic";
     return nullptr;
   }
 
@@ -629,6 +710,7 @@ class Expansion {
       return;
     }
     Words& w = words();
+    if (w.first_code.empty()) w.first_code = code;
     const bool at_words = reads_words(kind());
     // What the piece would run into, shown unquoted: a parameter's name, a
     // user's name after ~, a reserved word or the name of an assignment.
@@ -638,6 +720,14 @@ class Expansion {
                        (at_words && !w.comment &&
                         (w.tilde || (w.plain && name_like &&
                                      w.text.find_first_not_of(NAME_CHARS) == std::string::npos)));
+    // An empty piece shown as nothing would leave the word to read as a
+    // reserved word (!, if, [[ ...) or an assignment, or to vanish when what
+    // it holds so far expands to nothing (`...`, $x), which the quotes of its
+    // reference keep it from: it is shown as ''.
+    const bool empty_joins =
+        piece.empty() && at_words && !w.comment &&
+        (!w.plain || w.text.find_first_not_of(NAME_CHARS) == std::string::npos ||
+         one_of(w.text, {"!", "{", "}", "[", "[[", "]", "]]"}));
     const bool word_empty = w.empty;
     if (at_words && !w.comment) {
       w.begun = true;
@@ -651,30 +741,38 @@ class Expansion {
     dollar_read_ = false;
     const std::string name = piece_variable(result_.pieces.size());
     result_.pieces.push_back(value);
+    std::string shown;
     switch (kind()) {
       case Kind::SINGLE:
         result_.text += "'\"${" + name + "}\"'";
-        for (char c : value) result_.shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (char c : value) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
         break;
       case Kind::DOUBLE:
         result_.text += "${" + name + "}";
-        if (joins && !value.empty()) result_.shown += "\"\"";
+        if (joins && !value.empty()) shown += "\"\"";
         for (char c : value) {
-          if (std::strchr("$`\"\\", c) != nullptr) result_.shown += '\\';
-          result_.shown += c;
+          if (std::strchr("$`\"\\", c) != nullptr) shown += '\\';
+          shown += c;
         }
         break;
       default:
         result_.text += "\"${" + name + "}\"";
         if (value.empty()) {
           // Nothing else of the word yet: the piece is an empty word.
-          if (word_empty) result_.shown += "''";
+          if (word_empty || empty_joins) shown += "''";
         } else if (joins || !shown_safe(value)) {
-          result_.shown += single_quoted(value);
+          shown += single_quoted(value);
         } else {
-          result_.shown += value;
+          shown += value;
         }
         break;
+    }
+    // Inside ` ` the shell first takes the backslash off \`, \\ and \$, and
+    // a ` ends it, quotes or not: each gets a backslash more.
+    const bool backquoted = in_backquote();
+    for (char c : shown) {
+      if (backquoted && std::strchr("`\\$", c) != nullptr) result_.shown += '\\';
+      result_.shown += c;
     }
   }
 
