@@ -172,7 +172,7 @@ class Expansion {
     for (const char* p = text; *p != '\0' && result_.refusal.empty(); ++p) p = step(p);
     if (!substituted_ && result_.refusal.empty()) {
       step(" ");
-      put(full_name_, false, "the name");
+      put(full_name_, false, "the appended name");
     }
     if (!result_.refusal.empty()) {
       result_.text.clear();
@@ -242,7 +242,7 @@ class Expansion {
     if (in_backquote() && kind() != Kind::BACKQUOTE) {
       // The shells find the end of ` ` first, at the next ` that no
       // backslash escapes, whatever quotes or comments stand inside.
-      if (c == '\\') lose_track("a \\ inside ` `");
+      if (c == '\\') lose_track("after a \\ inside ` `");
       if (c == '`') {
         copy(c);
         while (kind() != Kind::BACKQUOTE) pop();
@@ -311,7 +311,7 @@ class Expansion {
     if (c == '`') {
       // How quotes nest inside `...` inside "..." differs between shells.
       push(Kind::BACKQUOTE);
-      lose_track("a backquote inside quotes");
+      lose_track("after a backquote inside quotes");
       return p;
     }
     if (c == '$') return dollar(p);
@@ -328,7 +328,7 @@ class Expansion {
     } else if (c == '}') {
       pop();
     } else if (c == '\'' || c == '"' || c == '`') {
-      lose_track("quotes inside ${ }");
+      lose_track("after quotes inside ${ }");
     } else if (c == '$') {
       return dollar(p);
     }
@@ -349,7 +349,7 @@ class Expansion {
     } else if (c == ')') {
       if (p[1] != ')') {
         // Not arithmetic after all: a shell reads it again as commands.
-        lose_track("a $(( or (( that is not arithmetic");
+        lose_track("after a $(( or (( that is not arithmetic");
         return p;
       }
       copy(*++p);
@@ -357,7 +357,7 @@ class Expansion {
     } else if (c == '$') {
       return dollar(p);
     } else if (c == '`' || c == '\'' || c == '"') {
-      lose_track("quotes inside arithmetic");
+      lose_track("after quotes inside arithmetic");
     }
     return p;
   }
@@ -419,7 +419,7 @@ class Expansion {
     }
     if (c == ')' && kind() == Kind::COMMAND && top().depth == 0) {
       copy(c);
-      if (w.case_seen) lose_track("a case command inside $( )");
+      if (w.case_seen) lose_track("after a case command inside $( )");
       pop();
       continue_word(words());
       return p;
@@ -468,7 +468,7 @@ class Expansion {
     if (c == '\\') {
       // Inside ` ` a backslash is taken off before the shell reads the
       // text, so that it quotes differently there.
-      if (kind() == Kind::BACKQUOTE) lose_track("a \\ inside ` `");
+      if (kind() == Kind::BACKQUOTE) lose_track("after a \\ inside ` `");
       w.plain = false;
       w.empty = false;
       copy(c);
