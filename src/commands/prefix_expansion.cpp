@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "platform/child_process.h"
+#include "textutil/listed_name.h"
 
 namespace {
 
@@ -160,10 +161,10 @@ class Expansion {
   explicit Expansion(int index) {
     const std::string name = file_table[index].name;
     full_name_ = relative_on ? "./" + name : std::string(current_dir) + name;
-    // The listed form holds a dot: a name without one has it appended.
-    const size_t dot = name.find('.');
-    name_part_ = dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
-    extension_ = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    // /N is the name part of the listed form with its dot, /E the extension.
+    const ListedName listed(file_table[index].name);
+    name_part_ = std::string(listed.name_part()) + '.';
+    extension_ = listed.extension();
     levels_.push_back(level_of(Kind::TOP));
   }
 
