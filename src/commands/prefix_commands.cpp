@@ -141,6 +141,8 @@ void process_prefix_commands() {
   }
 }
 
+bool run_prefix_line(int index) { return run_line(index); }
+
 namespace {
 
 // The entry under the cursor, or -1 when there is none to act on.
@@ -155,7 +157,7 @@ int entry_under_cursor() {
 void put_argument_and_execute(int index) {
   rebuild_line(index);
   put_user_text(index, current_key_argument());
-  EXECUTE();
+  execute_key_line(index);
 }
 
 }  // namespace
