@@ -69,6 +69,16 @@ TEST_F(BatchCheckTest, CheckListsTheBatchInOrderAndRunsNothing) {
   EXPECT_EQ(vp->row_text(4).substr(0, 2), "rm") << vp->screen_dump();
 }
 
+// A name is outside text: the listing shows its control bytes as '?'.
+TEST_F(BatchCheckTest, CheckShowsNamesAsSafeText) {
+  dir.make_file("0esc\x1b[31m.txt", 1);
+  run(to_line(2) + "rm" + TO_COMMAND_LINE + "check" + key_bytes("ENTER"), " ");
+  EXPECT_NE(vp->plain.find("  0esc?[31m.txt: >>> rm '" + real + "/0esc?[31m.txt'\n"),
+            std::string::npos)
+      << vp->plain;
+  EXPECT_EQ(vp->plain.find('\x1b'), std::string::npos);
+}
+
 TEST_F(BatchCheckTest, CheckKeyShowsTheSameAndGivesTheScreenBack) {
   run("def f12 check" + key_bytes("ENTER") + to_line(2) + "rm" + key_bytes("F12"), " ");
   EXPECT_NE(vp->plain.find("  a.txt: >>> rm " + full("a.txt") + "\n"), std::string::npos)
@@ -151,6 +161,7 @@ TEST_F(BatchCheckTest, ConfirmRunsTheBatchOnlyOnAFreshY) {
       {"a y typed ahead", "y", "x", false},
       {"a pasted y", "", "\x1b[200~y\x1b[201~n", false},
       {"a mouse report", "", "\x1b[<0;10;5Mn", false},
+      {"a mouse report at column 88", "", "\x1b[M y!n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
