@@ -96,12 +96,14 @@ TEST_F(BatchCheckTest, WarningsNameCollisionsChainsSwapsLiteralSlashesAndRefusal
     const char* b;  // typed on b.txt
     std::vector<std::string> warnings;
   } cases[] = {
-      {"mv / b.txt", "mv / a.txt", {"Swap: a.txt and b.txt exchange"}},
-      {"cp / b.txt", "mv / c.txt", {"Chain: b.txt takes ", "which a.txt wrote just before"}},
+      {"mv / b.txt",
+       "mv / a.txt",
+       {"Swap: b.txt takes ", ", which a.txt has just written, and writes "}},
+      {"cp / b.txt", "mv / c.txt", {"Chain: b.txt takes ", "which a.txt has just written"}},
       {"cp / out", "cp / ./x/../out", {"a.txt and b.txt both write "}},
       {"mv -f / out", "ln -s -- / out", {"a.txt and b.txt both write "}},
       {"cp / sub/", "cp /Dsub/ /", {"b.txt: /Dsub stays as typed"}},
-      {"ls /NBAK", "eval /", {"a.txt: /NBAK stays as typed", "Not run: b.txt: "}},
+      {"ls /NBAK", "eval /", {"a.txt: /NBAK stays as typed", "b.txt: Not run: "}},
       // The right order of a rename chain, a path that exists, commands
       // that are not one simple mv, cp or ln, an option that names the
       // target: nothing to say.

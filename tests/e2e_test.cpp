@@ -551,7 +551,7 @@ TEST(EndToEnd, ConfirmAsksBeforeASwapRuns) {
   ASSERT_TRUE(term.wait_for_text("Run 2 commands? (y/N)")) << term.screen_dump();
   EXPECT_GE(row_with(term, "a.txt: >>> mv " + real_path(dir.path()) + "/a.txt b.txt"), 1)
       << term.screen_dump();
-  EXPECT_GE(row_with(term, "Swap: a.txt and b.txt exchange"), 1) << term.screen_dump();
+  EXPECT_GE(row_with(term, "Swap: b.txt takes "), 1) << term.screen_dump();
   term.settle(200);
   EXPECT_EQ(read_file(dir.file("b.txt")), "B") << "the y typed ahead ran the batch";
   term.send("n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "commands/interpreter.h"
 #include "commands/prefix_expansion.h"
@@ -139,41 +140,43 @@ bool target_effects(const std::string& shown, Effects* effects) {
   return true;
 }
 
-bool holds(const std::vector<std::string>& paths, const std::string& path) {
-  return std::find(paths.begin(), paths.end(), path) != paths.end();
-}
-
 void target_warnings(const std::vector<const PlannedCommand*>& run,
                      std::vector<std::string>* warnings) {
-  std::vector<Effects> effects(run.size());
-  std::vector<bool> judged(run.size());
-  for (size_t i = 0; i < run.size(); ++i) judged[i] = target_effects(run[i]->shown, &effects[i]);
-  for (size_t i = 0; i < run.size(); ++i) {
-    if (!judged[i]) continue;
-    for (size_t j = i + 1; j < run.size(); ++j) {
-      if (!judged[j]) continue;
+  // Looked up by path, so that a long batch costs no more than its paths.
+  std::map<std::string, size_t> last_writer;
+  for (size_t j = 0; j < run.size(); ++j) {
+    Effects effects;
+    if (!target_effects(run[j]->shown, &effects)) continue;
+    const std::string second = label(*run[j]);
+    for (const std::string& path : effects.reads) {
+      auto writer = last_writer.find(path);
+      if (writer == last_writer.end()) continue;
+      const size_t i = writer->second;
       const std::string first = label(*run[i]);
-      const std::string second = label(*run[j]);
-      for (const std::string& path : effects[i].writes) {
-        if (holds(effects[j].writes, path))
-          warnings->push_back(first + " and " + second + " both write " +
-                              plain_safe_text(path.c_str()));
-      }
-      std::string chained;
-      for (const std::string& path : effects[i].writes)
-        if (holds(effects[j].reads, path)) chained = path;
-      if (chained.empty()) continue;
+      const std::string taken = plain_safe_text(path.c_str());
       std::string back;
-      for (const std::string& path : effects[j].writes)
-        if (holds(effects[i].reads, path)) back = path;
+      Effects earlier;
+      target_effects(run[i]->shown, &earlier);
+      for (const std::string& written : effects.writes)
+        if (std::find(earlier.reads.begin(), earlier.reads.end(), written) != earlier.reads.end())
+          back = written;
       if (!back.empty()) {
-        warnings->push_back("Swap: " + first + " and " + second + " exchange " +
-                            plain_safe_text(back.c_str()) + " and " +
-                            plain_safe_text(chained.c_str()) + "; the second undoes the first");
+        warnings->push_back("Swap: " + second + " takes " + taken + ", which " + first +
+                            " has just written, and writes " + plain_safe_text(back.c_str()) +
+                            ", which " + first + " took: in turn they swap nothing, and what " +
+                            taken + " held is lost");
       } else {
-        warnings->push_back("Chain: " + second + " takes " + plain_safe_text(chained.c_str()) +
-                            ", which " + first + " wrote just before");
+        warnings->push_back("Chain: " + second + " takes " + taken + ", which " + first +
+                            " has just written (not what it holds now)");
       }
+    }
+    for (const std::string& path : effects.writes) {
+      auto writer = last_writer.find(path);
+      if (writer != last_writer.end() && writer->second != j) {
+        warnings->push_back(label(*run[writer->second]) + " and " + second + " both write " +
+                            plain_safe_text(path.c_str()));
+      }
+      last_writer[path] = j;
     }
   }
 }
@@ -250,8 +253,8 @@ std::vector<std::string> batch_warnings(const BatchPlan& plan) {
     }
     literal_slash_warnings(command, &warnings);
     if (!command.refusal.empty()) {
-      warnings.push_back("Not run: " + label(command) + ": " +
-                         plain_safe_text(command.refusal.c_str()));
+      // The reason reads "Not run: ...".
+      warnings.push_back(label(command) + ": " + plain_safe_text(command.refusal.c_str()));
       continue;
     }
     if (!command.on_screen)
