@@ -529,6 +529,49 @@ TEST(EndToEnd, PrefixCommandsOnRealFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("keep.txt")));
 }
 
+// CONFIRM ON on the real terminal: a swap is listed and flagged, a y typed
+// with ENTER (before the question) does not count, n runs nothing, and
+// only a y typed at the question runs the batch.
+TEST(EndToEnd, ConfirmAsksBeforeASwapRuns) {
+  TempDir dir;
+  write_file(dir.file("a.txt"), "A");
+  write_file(dir.file("b.txt"), "B");
+  PtyTerminal term(in_dir(dir));
+  ASSERT_TRUE(wait_for_list(term));
+  term.send("confirm on\r");
+  term.send_key("F5");
+  ASSERT_TRUE(term.wait_for_text("b", 5));
+  term.send_key("TAB");
+  term.send_key("TAB");
+  term.send("mv / b.txt");
+  term.send_key("TAB");
+  term.send("mv / a.txt");
+  ASSERT_TRUE(term.wait_for_text("mv / a.txt", 5));
+  term.send("\ry");
+  ASSERT_TRUE(term.wait_for_text("Run 2 commands? (y/N)")) << term.screen_dump();
+  EXPECT_GE(row_with(term, "a.txt: >>> mv " + real_path(dir.path()) + "/a.txt b.txt"), 1)
+      << term.screen_dump();
+  EXPECT_GE(row_with(term, "Swap: b.txt takes "), 1) << term.screen_dump();
+  term.settle(200);
+  EXPECT_EQ(read_file(dir.file("b.txt")), "B") << "the y typed ahead ran the batch";
+  term.send("n");
+  ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+  EXPECT_EQ(term.row_text(5).substr(0, 10), "mv / a.txt");
+  EXPECT_EQ(read_file(dir.file("a.txt")), "A");
+  EXPECT_EQ(read_file(dir.file("b.txt")), "B");
+
+  term.send("\r");
+  ASSERT_TRUE(term.wait_for_text("Run 2 commands? (y/N)")) << term.screen_dump();
+  term.send("y");
+  ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---")) << term.screen_dump();
+  term.send("x");
+  ASSERT_TRUE(term.wait_for_text("Total Size", 25));
+  // What the warning said: the second move undid the first, and b's text
+  // is gone.
+  EXPECT_EQ(read_file(dir.file("a.txt")), "A");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("b.txt")));
+}
+
 // Hostile names typed at on the real terminal, through /bin/sh -c and then
 // the resident shell: each copy reaches exactly its own file, and no name
 // runs as code.

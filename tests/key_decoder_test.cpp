@@ -261,11 +261,33 @@ TEST(KeyDecoder, IntroducersAloneAtTheTimeout) {
 
 TEST(KeyDecoder, UnknownSequencesAreConsumedWhole) {
   const std::string unknown[] = {
-      "\x1b[99~",       "\x1b[?1;2c",     "\x1b[<0;10;5M", "\x1b[I",    "\x1b[O",
-      "\x1b[1;2;3A",    "\x1b[2;3A",      "\x1b[5;99~",    "\x1b[0;0~", "\x1b[5;0~",
-      "\x1b[201~",      "\x1b[27;5;300~", "\x1b[28;5;9~",  "\x1b[1 q",  "\x1b[123456789~",
-      "\x1b[[Z",        "\x1b[[1",        "\x1bOx",        "\x1bO5;3P", "\x1b\x1b[99~",
-      "\x1b[>0;276;0c", "\x1b[12;24R",
+      "\x1b[99~",
+      "\x1b[?1;2c",
+      "\x1b[<0;10;5M",
+      "\x1b[I",
+      "\x1b[O",
+      "\x1b[1;2;3A",
+      "\x1b[2;3A",
+      "\x1b[5;99~",
+      "\x1b[0;0~",
+      "\x1b[5;0~",
+      "\x1b[201~",
+      "\x1b[27;5;300~",
+      "\x1b[28;5;9~",
+      "\x1b[1 q",
+      "\x1b[123456789~",
+      "\x1b[[Z",
+      "\x1b[[1",
+      "\x1bOx",
+      "\x1bO5;3P",
+      "\x1b\x1b[99~",
+      "\x1b[>0;276;0c",
+      "\x1b[12;24R",
+      // Mouse reports: SGR above, and the oldest form, whose three bytes
+      // may be letters (a click at column 88 sends a y).
+      "\x1b[M #!",
+      "\x1b[Myyy",
+      "\x1b[M\xff\x80\x01",
   };
   for (const std::string& sequence : unknown) {
     SCOPED_TRACE(shown(sequence));

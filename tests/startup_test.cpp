@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/key_functions.h"
 #include "core/globals.h"
 #include "key_loop.h"
 #include "keyboard/key_names.h"
@@ -310,6 +311,9 @@ TEST_F(StartupTest, DefaultProfileNamesTheMainKeysAndBindsViewAndEnter) {
   EXPECT_STREQ(key_bindings[key_code_of("F9")].argument, "less /");
   EXPECT_STREQ(key_bindings[key_code_of("F10")].argument, "less /");
   EXPECT_NE(key_bindings[key_code_of("F9")].function, key_bindings[key_code_of("F10")].function);
+  // F12 lists the batch, and ENTER asks before it runs one.
+  EXPECT_STREQ(key_function_name(key_bindings[key_code_of("F12")].function), "CHECK");
+  EXPECT_EQ(confirm_on, 1);
 }
 
 TEST_F(StartupTest, ProfileNamedInOtherCaseIsNotRead) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/batch_check.h"
 #include "commands/def_query.h"
 #include "commands/host_commands.h"
 #include "commands/navigation.h"
@@ -56,6 +57,13 @@ constexpr CommandRow with_rest(const char* word, void (*action)(char*), const ch
 
 void host(char* rest) { run_host_command(rest); }
 
+// The ENTER that ran CHECK runs no prefix command, so that every command it
+// listed stays pending.
+void check() {
+  show_batch_check();
+  batch_held = 1;
+}
+
 #define ZENLO_SWITCH_ROW(word, name, start, redo, help) \
   {#word, Takes::SWITCH, nullptr, nullptr, &name, redo, redo == REDO_LIST, #word " ON|OFF"},
 
@@ -69,6 +77,7 @@ constexpr CommandRow command_table[] = {
     plain("BOTTOM", BOTTOM, true, "BOTTOM"),
     plain("BOT", BOTTOM, true, "BOT"),
     with_rest("CD", change_directory, "CD spec"),
+    plain("CHECK", check, false, "CHECK"),
     with_rest("COLOR", set_color, "COLOR area color"),
     with_rest("DEF", define_key, "DEF key function [text]"),
     plain("FAILED", FAILED, false, "FAILED"),
@@ -145,6 +154,23 @@ const char* command_word(int index) {
   return index >= 0 && index < COMMAND_ROWS ? command_table[index].word : nullptr;
 }
 
+bool command_runs_no_batch(const char* text) {
+  char word[WORD_SIZE];
+  char line[COMMAND_LINE_SIZE];
+  copy_text(line, text, sizeof line);
+  char* rest = line;
+  next_word(&rest, word, sizeof word);
+  upper_case(word);
+  // CHECK and FAILED hold the batch, RESETALL clears it, and QUIT ends
+  // before it.
+  for (const char* holder : {"CHECK", "FAILED", "RESETALL", "QUIT"})
+    if (strcmp(word, holder) == 0) return true;
+  if (global_on) return false;
+  for (int i = 0; i < COMMAND_ROWS; ++i)
+    if (strcmp(word, command_table[i].word) == 0) return command_table[i].moves_list;
+  return false;
+}
+
 const char* command_usage(int index) {
   return index >= 0 && index < COMMAND_ROWS ? command_table[index].usage : nullptr;
 }
@@ -217,12 +243,45 @@ bool working_dir_confirmed() {
 
 namespace {
 
+// The command line as ENTER will run it: "=" is the last one again;
+// empty for a comment or nothing.
+std::string command_line_to_run() {
+  char text[COMMAND_LINE_SIZE];
+  copy_text(text, command_line, sizeof text);
+  trim_blanks(text);
+  if (text[0] == '=') {
+    copy_text(text, retrieve_ring[0], sizeof text);
+    trim_blanks(text);
+  }
+  if (text[0] == '*') return {};
+  return text;
+}
+
+// With CONFIRM ON, before anything of this ENTER runs: shows the batch and
+// asks about it, when it holds a prefix command other than own_line (an
+// EXEC key's own line, which runs without asking). False when the answer
+// was no.
+bool batch_confirmed(int own_line) {
+  const std::string line_text = command_line_to_run();
+  if (command_runs_no_batch(line_text.c_str())) return true;
+  const BatchPlan plan = plan_batch(line_text);
+  bool others = false;
+  for (const PlannedCommand& command : plan.commands)
+    others = others || (command.index >= 0 && command.index != own_line && command.refusal.empty());
+  if (!others) return true;
+  const bool yes = ask_to_run(show_batch(plan, own_line));
+  // The answer was the key the pause would have waited for.
+  pause_pending = 0;
+  return yes;
+}
+
 // What EXECUTE and CMND share: the command line run with the result flags
 // cleared before and read after, the lines rebuilt when a switch asked for
 // it, and the repaint. ENTER (with_prefix_commands) also runs the prefix
 // commands of the Cmd fields, unless the command line moved the list, and
-// leaves the cursor where the repaint put it.
-void run_command_line(bool with_prefix_commands) {
+// leaves the cursor where the repaint put it. own_line is the line of an
+// EXEC key, which CONFIRM does not ask about.
+void run_command_line(bool with_prefix_commands, int own_line = -1) {
   screen_dirty = 0;
   area_dirty = 0;
   pause_pending = 0;
@@ -233,18 +292,25 @@ void run_command_line(bool with_prefix_commands) {
     platform().set_cursor_shape(CURSOR_NORMAL);
   }
 
-  execute_command();
-  if (with_prefix_commands && quit_requested) return;
+  // No: nothing runs but an EXEC key's own line, and every command, the
+  // command line's too, stays where it is.
+  const bool declined = with_prefix_commands && confirm_on && !batch_confirmed(own_line);
+  if (declined) {
+    if (own_line >= 0) run_prefix_line(own_line);
+  } else {
+    execute_command();
+    if (with_prefix_commands && quit_requested) return;
 
-  if (lines_stale) {
-    // The list is rebuilt, so the Cmd fields typed before are gone anyway,
-    // and none could take in the columns that the names left.
-    rebuild_lines();
-    area_dirty = 1;
-  } else if (with_prefix_commands && !batch_held && (global_on || !list_moved)) {
-    process_prefix_commands();
+    if (lines_stale) {
+      // The list is rebuilt, so the Cmd fields typed before are gone anyway,
+      // and none could take in the columns that the names left.
+      rebuild_lines();
+      area_dirty = 1;
+    } else if (with_prefix_commands && !batch_held && (global_on || !list_moved)) {
+      process_prefix_commands();
+    }
+    clear_command_line();
   }
-  clear_command_line();
 
   if (screen_dirty) {
     pause_if_needed();
@@ -272,6 +338,11 @@ void run_command_line(bool with_prefix_commands) {
 void EXECUTE() {
   if (!working_dir_confirmed()) return;
   run_command_line(true);
+}
+
+void execute_key_line(int index) {
+  if (!working_dir_confirmed()) return;
+  run_command_line(true, index);
 }
 
 void CMND() {

@@ -7,6 +7,10 @@ void execute_command();
 
 // The words of the command table, in its order; nullptr past the last.
 const char* command_word(int index);
+// True when no prefix command runs after the command line text: it starts
+// with CHECK, RESETALL or QUIT, or, while GLOBAL is OFF, with a command
+// that always moves the list (a sort, TOP, REFRESH...).
+bool command_runs_no_batch(const char* text);
 // The usage line of the same row ("CD spec", "TRANSLATE ON|OFF").
 const char* command_usage(int index);
 
@@ -25,6 +29,10 @@ void pause_if_needed();
 // the bell has rung, current_dir now names the real one and the screen is
 // repainted; the caller runs nothing.
 bool working_dir_confirmed();
+
+// ENTER for an EXEC key that put its text on line index: that line runs
+// without the question of CONFIRM ON, which asks about the others.
+void execute_key_line(int index);
 
 // Key functions.
 void EXECUTE();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "commands/batch_check.h"
 #include "commands/interpreter.h"
 #include "commands/prefix_commands.h"
 #include "screen/editing.h"
@@ -48,6 +49,7 @@ constexpr KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1] = {
     {"TAB", TAB},
     {"TOP", TOP},
     {"RESETALL", RESETALL},
+    {"CHECK", CHECK},
     {"NULL", nullptr},
 };
 

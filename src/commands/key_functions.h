@@ -8,7 +8,7 @@ struct KeyFunctionRow {
   KeyFunction function;  // nullptr in the end row "NULL"
 };
 
-constexpr int KEY_FUNCTION_ROWS = 37;
+constexpr int KEY_FUNCTION_ROWS = 38;
 extern const KeyFunctionRow key_functions[KEY_FUNCTION_ROWS + 1];  // ended by {"NULL", nullptr}
 
 // The row index of the first row named name (upper-cased), the end row

@@ -190,6 +190,8 @@ void FAILED() {
   status_result = result_text;
 }
 
+bool run_prefix_line(int index) { return run_line(index); }
+
 namespace {
 
 // The entry under the cursor, or -1 when there is none to act on.
@@ -204,7 +206,7 @@ int entry_under_cursor() {
 void put_argument_and_execute(int index) {
   rebuild_line(index);
   put_user_text(index, current_key_argument());
-  EXECUTE();
+  execute_key_line(index);
 }
 
 }  // namespace

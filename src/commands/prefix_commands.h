@@ -16,6 +16,10 @@ void process_prefix_commands();
 // any go back on their entries' lines, as typed, pending again.
 void FAILED();
 
+// Runs the prefix command of line index alone, as the batch would; true
+// when an interrupt ended it.
+bool run_prefix_line(int index);
+
 // Key functions. Both put the argument text of current_key's binding on the
 // line under the cursor (cut at the line's 80 characters) and run EXECUTE;
 // EXEC_ZENLO on a directory enters it instead, by its name in the directory

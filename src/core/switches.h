@@ -19,4 +19,5 @@ enum SwitchRedo {
   X(KEYBOARD101, keyboard101_on, 0, REDO_NOTHING, "Ctrl-C is the key C_C, not the repaint")   \
   X(HIDDEN, hidden_on, 0, REDO_LIST, "names that begin with a dot are listed too")            \
   X(SLASHOPTION, slashoption_on, 1, REDO_NOTHING, "the /D /N /E /T codes of prefix commands") \
-  X(RELATIVE, relative_on, 0, REDO_NOTHING, "/ names the file as ./name, not by its path")
+  X(RELATIVE, relative_on, 0, REDO_NOTHING, "/ names the file as ./name, not by its path")    \
+  X(CONFIRM, confirm_on, 0, REDO_NOTHING, "ENTER shows a batch and asks before it runs it")

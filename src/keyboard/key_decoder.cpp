@@ -504,6 +504,13 @@ class Reader {
       if (d >= 'A' && d <= 'E') return key(base_forms[K_F1 + (d - 'A')].plain, 4);
       return can_follow_introducer(d) ? nothing(4) : nothing(3);
     }
+    if (c == 'M') {
+      // A mouse report of the oldest form (from a terminal that another
+      // program left reporting): button, column and row follow as three
+      // bytes of any value. None of them is a key.
+      if (!has(i + 3)) return timed_out_ ? nothing(bytes_.size() - start) : need_more();
+      return nothing(6);
+    }
     size_t j = skip_parameters(start, i);
     if (j - start == MAX_SEQUENCE) return {Kind::Overlong, 0, j - start, false};
     if (!has(j)) return timed_out_ ? nothing(j - start) : need_more();

@@ -145,6 +145,21 @@ void wait_for_pause_key() {
   }
 }
 
+bool read_fresh_key(KeyEvent* result) {
+  decoder.clear();
+  platform().drop_typed_ahead();
+  for (;;) {
+    if (!read_event(result, true)) return false;
+    if (!result->pasted) break;
+    drop_rest_of_paste();
+  }
+  if (resize_deferred) {
+    resize_deferred = false;
+    apply_new_size();
+  }
+  return true;
+}
+
 void reset_key_input() {
   decoder.clear();
   resize_deferred = false;

@@ -16,5 +16,10 @@ KeyEvent read_key_event();
 // and a break request ends it as well.
 void wait_for_pause_key();
 
+// The answer to a question: drops what was typed before it was asked, then
+// waits for a key. A paste is dropped whole and never answers. False when a
+// break request came instead.
+bool read_fresh_key(KeyEvent* result);
+
 // Forgets held-back bytes (for tests).
 void reset_key_input();

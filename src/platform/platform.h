@@ -91,6 +91,9 @@ class Platform {
   // or a resize is pending (see take_break_request, take_resize).
   virtual int read_byte(int timeout_ms) = 0;
   virtual bool take_break_request() = 0;  // a SIGINT arrived since the last call
+  // Drops the bytes that were typed but not yet read, so that the next read
+  // gets only what comes after (the answer to a question just shown).
+  virtual void drop_typed_ahead() = 0;
   // The terminal's size may have changed since the last call: it was
   // resized, or Zenlo continued after a stop (the terminal's modes are then
   // set again); the caller lays the screen out anew and repaints it all.

@@ -1,6 +1,7 @@
 #include "platform/terminal_input.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,4 +59,9 @@ int TerminalInput::read_byte(int timeout_ms) {
       end_ = static_cast<size_t>(n);
     }
   }
+}
+
+void TerminalInput::drop_typed_ahead() {
+  start_ = end_ = 0;
+  tcflush(STDIN_FILENO, TCIFLUSH);
 }

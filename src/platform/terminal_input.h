@@ -12,6 +12,9 @@ class TerminalInput {
   // as a hang-up does.
   int read_byte(int timeout_ms);
 
+  // Forgets what was read but not taken, and what the terminal holds unread.
+  void drop_typed_ahead();
+
  private:
   unsigned char bytes_[256];
   size_t start_ = 0;

@@ -420,6 +420,18 @@ int TerminalPlatform::read_byte(int timeout_ms) {
   return im.input.read_byte(timeout_ms);
 }
 
+void TerminalPlatform::drop_typed_ahead() {
+  Impl& im = *impl_;
+  // The mode the next read takes first, so that its change cannot keep or
+  // lose anything typed after this.
+  if (!im.full && !im.plain_raw) {
+    im.take(LineMode::PAUSE, false);
+    im.plain_raw = true;
+  }
+  im.out.send();
+  im.input.drop_typed_ahead();
+}
+
 bool TerminalPlatform::take_break_request() { return take_break_flag(); }
 
 bool TerminalPlatform::take_resize() {

@@ -54,6 +54,7 @@ class TerminalPlatform : public Platform {
   bool plain_showing() const override;
   int read_byte(int timeout_ms) override;
   bool take_break_request() override;
+  void drop_typed_ahead() override;
   bool take_resize() override;
   CommandEnd run_command(const char* text, const CommandPieces& pieces = {}) override;
   ResidentOutcome run_resident_command(const char* text, const CommandPieces& pieces = {}) override;

@@ -188,6 +188,23 @@ bool VirtualPlatform::take_break_request() {
   return was;
 }
 
+void VirtualPlatform::drop_typed_ahead() {
+  std::deque<int> kept;
+  while (!input_.empty() && input_.front() != EVENT_PAUSE) {
+    const int item = input_.front();
+    input_.pop_front();
+    if (item != EVENT_BREAK && item != EVENT_RESIZE) continue;
+    kept.push_back(item);
+    if (item == EVENT_RESIZE) {
+      for (int k = 0; k < 2; ++k) {
+        kept.push_back(input_.front());
+        input_.pop_front();
+      }
+    }
+  }
+  input_.insert(input_.begin(), kept.begin(), kept.end());
+}
+
 bool VirtualPlatform::take_resize() {
   if (!resize_pending_) return false;
   resize_pending_ = false;

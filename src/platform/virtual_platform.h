@@ -37,6 +37,9 @@ class VirtualPlatform : public Platform {
   bool plain_showing() const override { return on_plain; }
   int read_byte(int timeout_ms) override;
   bool take_break_request() override;
+  // Drops the queued bytes up to the next queue_pause: what was typed
+  // before the user waited. Breaks and resizes among them stay.
+  void drop_typed_ahead() override;
   bool take_resize() override;
   CommandEnd run_command(const char* text, const CommandPieces& pieces = {}) override;
   ResidentOutcome run_resident_command(const char* text, const CommandPieces& pieces = {}) override;
