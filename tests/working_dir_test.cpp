@@ -25,10 +25,12 @@
 #include "core/globals.h"
 #include "dirlist/entry_lines.h"
 #include "dirlist/file_spec.h"
+#include "dirlist/typed_commands.h"
 #include "key_loop.h"
 #include "screen/editing.h"
 #include "screen/painting.h"
 #include "screen/scrolling.h"
+#include "screen/sort_commands.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
 
@@ -153,6 +155,30 @@ TEST_F(WorkingDirTest, RenamedFromOutsideNothingRunsUntilTheScreenShowsWhere) {
   EXPECT_EQ(read_file(top + "/shown/a.txt"), "new\n");
   EXPECT_FALSE(std::filesystem::exists(top + "/shown.old/a.txt"));
   EXPECT_EQ(current_dir, top + "/shown.old/");
+}
+
+// An earlier line of the batch moves the listed directory: the next line is
+// refused, keeps its command and stops the batch, so the line after keeps
+// its own too; only the line that ran gets the run mark, and the status
+// line says which line was refused and why.
+TEST_F(WorkingDirTest, ALineRefusedByTheDirectoryCheckKeepsItsCommand) {
+  dir.make_dir("shown");
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) write_file(top + "/shown/" + name, "x\n");
+  list(top + "/shown");
+  SNAME();  // a.txt's line runs first
+  type_over(listed_index("a.txt"), 1, "cd .. && mv shown gone; : /");
+  type_over(listed_index("b.txt"), 1, "rm");
+  type_over(listed_index("c.txt"), 1, "rm");
+  process_prefix_commands();
+  ASSERT_EQ(vp->commands_run.size(), 1u) << ::testing::PrintToString(ran()) << vp->plain;
+  EXPECT_TRUE(std::filesystem::exists(top + "/gone/b.txt"));
+  EXPECT_EQ(line_table[listed_index("a.txt")][0], '*');
+  for (const char* name : {"b.txt", "c.txt"}) {
+    EXPECT_TRUE(holds_command(listed_index(name))) << name;
+    EXPECT_EQ(std::string(line_table[listed_index(name)]).substr(0, 3), "rm ") << name;
+  }
+  ASSERT_NE(status_result, nullptr);
+  EXPECT_STREQ(status_result, "b.txt not run: the directory moved");
 }
 
 TEST_F(WorkingDirTest, RefreshAfterARenameListsWhereCommandsRun) {

@@ -11,17 +11,26 @@
 #include "textutil/display_text.h"
 #include "textutil/strings.h"
 
+namespace {
+const char* refusal = nullptr;
+}  // namespace
+
+const char* host_command_refusal() { return refusal; }
+
 CommandEnd run_host_command(char* text, const CommandPieces& pieces, const char* shown) {
   platform().forget_command_status();
+  refusal = nullptr;
   trim_blanks(text);
   // An earlier command of the same line may have moved the directory away
   // from its name: then this one does not run, and the header shows where
   // the rest will.
   if (!confirm_working_dir()) {
+    refusal = "the directory moved";
     if (!screen_dirty) paint_header();
     return COMMAND_DONE;
   }
   if (!working_dir_named()) {
+    refusal = "the directory has no path";
     platform().bell();
     return COMMAND_DONE;
   }
@@ -60,6 +69,7 @@ CommandEnd int2e_execute(const char* text, const CommandPieces& pieces) {
           "one.\n");
       break;
     case RESIDENT_NOT_STARTED:
+      refusal = "no shell could be started";
       platform().plain_write("\nThe resident shell could not be started.\n");
       break;
   }

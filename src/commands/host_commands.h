@@ -11,6 +11,10 @@
 CommandEnd run_host_command(char* text, const CommandPieces& pieces = {},
                             const char* shown = nullptr);
 
+// Why the last run_host_command ran nothing (the directory moved away from
+// its name, or has none; no shell could be started), or nullptr.
+const char* host_command_refusal();
+
 // Hands a command to the resident shell, to run in the directory Zenlo is
 // in, and says so on the plain screen when the shell ended or stopped
 // answering.

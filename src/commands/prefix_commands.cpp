@@ -74,6 +74,7 @@ void put_user_text(int index, const char* text) {
 // ended its command: the rest of the batch does not run.
 int batch_ran = 0;
 int batch_failed = 0;
+bool batch_stopped = false;  // a line was refused: its result is on the status line
 
 // What stands behind the run mark of a command that failed: its status, or
 // the name of the signal that ended it.
@@ -127,6 +128,17 @@ bool run_line(int index) {
   const CommandEnd end =
       run_host_command(expanded.text.data(), expanded.pieces, expanded.shown.c_str());
   const CommandStatus status = platform().last_command_status();
+  const char* refused = host_command_refusal();
+  if (refused == nullptr && status.not_started) refused = "it could not be started";
+  if (refused != nullptr) {
+    // Nothing ran: the line keeps its command, and the batch, planned for
+    // one directory, stops here; the status line says which line and why.
+    std::snprintf(result_text, sizeof result_text, "%s not run: %s",
+                  plain_safe_text(name.c_str()).c_str(), refused);
+    status_result = result_text;
+    batch_stopped = true;
+    return true;
+  }
 
   // The line ran, interrupted or not: it gets its run mark, and a command
   // that failed its status behind it.
@@ -156,6 +168,7 @@ void process_prefix_commands() {
   }
   batch_ran = 0;
   batch_failed = 0;
+  batch_stopped = false;
   const size_t failed_before = failed_commands.size();
   // A line no one has read since the last rebuild was never shown, so
   // nothing can have been typed on it.
@@ -169,6 +182,8 @@ void process_prefix_commands() {
   // FAILED brings back this batch's failed commands, not an earlier one's.
   failed_commands.erase(failed_commands.begin(),
                         failed_commands.begin() + static_cast<std::ptrdiff_t>(failed_before));
+  // A refused line's reason stands on the status line instead.
+  if (batch_stopped) return;
   std::snprintf(result_text, sizeof result_text, "%d ran, %d failed", batch_ran, batch_failed);
   status_result = result_text;
 }

@@ -36,9 +36,10 @@ enum CommandEnd {
 
 // How the last host command ended, for the result mark of its line.
 struct CommandStatus {
-  bool known = false;  // the command ran and its end was seen
-  int exit_code = 0;   // its status, when it exited
-  int signal = 0;      // the signal that ended it (also as the shell's 128 + n), or 0
+  bool known = false;        // the command ran and its end was seen
+  bool not_started = false;  // no process could be started for it
+  int exit_code = 0;         // its status, when it exited
+  int signal = 0;            // the signal that ended it (also as the shell's 128 + n), or 0
   bool failed() const { return known && (exit_code != 0 || signal != 0); }
 };
 

@@ -67,7 +67,10 @@ CommandEnd run_host_command(const char* text, const CommandPieces& pieces, Comma
     }
     _exit(127);
   }
-  if (pid < 0) return COMMAND_DONE;
+  if (pid < 0) {
+    status->not_started = true;
+    return COMMAND_DONE;
+  }
   const int wait_status = wait_for_host_command(pid);
   *status = status_of_wait(wait_status);
   return command_end_of(wait_status);
