@@ -167,6 +167,14 @@ int zenlo_main(int argc, char** argv) {
     // The directory may have been renamed or removed from outside since the
     // last command.
     std::string dir = chosen_directory();
+    if (dir.empty() && working_dir_lost() != nullptr && current_dir[0] == '/') {
+      // Lost (removed, not answering): the nearest directory above it that
+      // is still there, said so.
+      dir = nearest_existing_ancestor();
+      if (dir.size() > 1) dir.pop_back();
+      std::fprintf(stderr, "zenlo: the directory Zenlo was in is lost (%s); handing back %s\n",
+                   working_dir_lost(), plain_safe_text(dir.c_str()).c_str());
+    }
     if (dir.empty()) {
       std::fputs("zenlo: the directory Zenlo is in has no path to hand back\n", stderr);
       return 1;

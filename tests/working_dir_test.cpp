@@ -33,6 +33,7 @@
 #include "screen/sort_commands.h"
 #include "startup.h"
 #include "support/zenlo_fixture.h"
+#include "textutil/strings.h"
 
 namespace {
 
@@ -179,6 +180,28 @@ TEST_F(WorkingDirTest, ALineRefusedByTheDirectoryCheckKeepsItsCommand) {
   }
   ASSERT_NE(status_result, nullptr);
   EXPECT_STREQ(status_result, "b.txt not run: the directory moved");
+}
+
+// A directory that can no longer be looked at (a file system that stopped
+// answering) never locks the user in: prefix commands are refused with the
+// reason and keep their commands, and CD still leads out.
+TEST_F(WorkingDirTest, ALostDirectoryLeavesTheWayOutOpen) {
+  dir.make_dir("shown");
+  dir.make_dir("elsewhere");
+  write_file(top + "/shown/a.txt", "x\n");
+  list(top + "/shown");
+  type_over(listed_index("a.txt"), 1, "rm");
+  vfs.path_errors[top + "/shown"] = ENOTCONN;
+  process_prefix_commands();
+  EXPECT_TRUE(vp->commands_run.empty());
+  EXPECT_TRUE(holds_command(listed_index("a.txt")));
+  ASSERT_NE(status_result, nullptr);
+  EXPECT_STREQ(status_result, "a.txt not run: not answering");
+
+  copy_text(command_line, ("cd " + top + "/elsewhere").c_str(), sizeof command_line);
+  EXECUTE();
+  vfs.path_errors.clear();
+  EXPECT_EQ(std::string(current_dir), top + "/elsewhere/");
 }
 
 TEST_F(WorkingDirTest, RefreshAfterARenameListsWhereCommandsRun) {

@@ -1,5 +1,6 @@
 #include "commands/host_commands.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,15 @@ CommandEnd run_host_command(char* text, const CommandPieces& pieces, const char*
   platform().forget_command_status();
   refusal = nullptr;
   trim_blanks(text);
+  // Nothing runs in a directory that can no longer be looked at; the status
+  // line says why, and CD leads out.
+  if (const char* lost = working_dir_lost()) {
+    refusal = lost;
+    std::snprintf(result_text, sizeof result_text, "not run: %s", lost);
+    status_result = result_text;
+    platform().bell();
+    return COMMAND_DONE;
+  }
   // An earlier command of the same line may have moved the directory away
   // from its name: then this one does not run, and the header shows where
   // the rest will.

@@ -336,7 +336,9 @@ void run_command_line(bool with_prefix_commands, int own_line = -1) {
 }  // namespace
 
 void EXECUTE() {
-  if (!working_dir_confirmed()) return;
+  // A lost directory never blocks the way out: Zenlo's own commands (CD,
+  // QUIT) still run; what would act on its names is refused.
+  if (!working_dir_confirmed() && working_dir_lost() == nullptr) return;
   run_command_line(true);
 }
 
@@ -346,7 +348,7 @@ void execute_key_line(int index) {
 }
 
 void CMND() {
-  if (!working_dir_confirmed()) return;
+  if (!working_dir_confirmed() && working_dir_lost() == nullptr) return;
   copy_text(command_line, current_key_argument(), COMMAND_LINE_SIZE);
   run_command_line(false);
 }

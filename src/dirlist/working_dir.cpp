@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/globals.h"
@@ -55,11 +56,43 @@ bool read_working_dir() {
   return !path.empty();
 }
 
+const char* working_dir_lost() {
+  EntryData data;
+  if (file_system().path_data(".", &data)) return nullptr;
+  switch (errno) {
+    case ENOENT:
+    case ESTALE:
+      return "directory gone";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    default:
+      return "not answering";
+  }
+}
+
+std::string nearest_existing_ancestor() {
+  std::string dir = current_dir;
+  while (dir.size() > 1) {
+    if (dir.back() == '/') dir.pop_back();
+    dir.erase(dir.rfind('/') + 1);
+    if (file_system().is_directory(dir.c_str())) return dir;
+  }
+  return "/";
+}
+
 int change_working_dir(const char* path) {
   FileSystem& files = file_system();
   // The way back, should the new directory's path be unknowable.
   const int old_dir = files.hold_current_directory();
   int result = files.change_directory(path);
+  if (result != 0 && path[0] != '/' && current_dir[0] == '/' && working_dir_lost() != nullptr) {
+    // A lost directory may not reach its parent any more: ".." and the
+    // like go by the text of its path, so that the way out stays open.
+    const std::string by_text =
+        std::filesystem::path(std::string(current_dir) + path).lexically_normal().string();
+    result = files.change_directory(by_text.c_str());
+  }
   if (result == 0 && !read_working_dir()) {
     result = ENAMETOOLONG;
     // Should even the way back fail, the new directory stays, shown as

@@ -11,6 +11,14 @@
 // stays as it was when not even the directory's identity can be read.
 bool read_working_dir();
 
+// Why the directory Zenlo is in can no longer be looked at: "directory
+// gone", "permission denied" or "not answering"; nullptr while it can.
+const char* working_dir_lost();
+
+// The nearest directory above current_dir's text that still exists,
+// ending with '/'; "/" at worst.
+std::string nearest_existing_ancestor();
+
 // Changes the process's directory to path and takes its real path as
 // current_dir. A change whose new path cannot be known (longer than the
 // system can report) is undone. Returns 0, or the errno of the failure;

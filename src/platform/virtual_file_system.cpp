@@ -1,5 +1,7 @@
 #include "platform/virtual_file_system.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <utility>
 
@@ -31,4 +33,17 @@ bool VirtualFileSystem::current_directory(char* path, size_t size) {
 int VirtualFileSystem::change_directory(const char* path) {
   run_once(&before_change);
   return FileSystem::change_directory(path);
+}
+
+bool VirtualFileSystem::path_data(const char* path, EntryData* data) {
+  // "." is the directory the process is in, by its path.
+  std::string key = path;
+  char here[4096];
+  if (key == "." && getcwd(here, sizeof here) != nullptr) key = here;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  if (const auto fault = path_errors.find(key); fault != path_errors.end()) {
+    errno = fault->second;
+    return false;
+  }
+  return FileSystem::path_data(path, data);
 }
