@@ -854,6 +854,29 @@ TEST(EndToEnd, ChooseDirHandsTheDirectoryBackOnQuitOnly) {
   }
 }
 
+// Zenlo sits in /proc/<pid> when that process ends: the directory is lost,
+// and QUIT still leaves, handing back the nearest directory above it that
+// is still there, with status 0.
+TEST(EndToEnd, QuitFromALostDirectoryHandsBackItsNearestAncestor) {
+  TempDir dir;
+  const pid_t child = fork();
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  PtyOptions options;
+  options.dir = "/proc/" + std::to_string(child);
+  options.args = {"--choose-dir", dir.file("chosen")};
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.wait_for_text("Path = /proc/" + std::to_string(child), 1));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  term.send("quit\r");
+  EXPECT_EQ(term.wait_exit(), 0) << term.screen_dump();
+  EXPECT_EQ(read_file(dir.file("chosen")), "/proc\n");
+}
+
 TEST(EndToEnd, ProfileBesideTheProgramFoundThroughTheSystem) {
   // A copy of the program in its own directory, started by a bare name, so
   // its directory comes from the system and not from argv[0].
