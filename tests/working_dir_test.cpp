@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/host_commands.h"
 #include "commands/interpreter.h"
 #include "commands/prefix_commands.h"
 #include "core/globals.h"
@@ -197,6 +198,21 @@ TEST_F(WorkingDirTest, ALostDirectoryLeavesTheWayOutOpen) {
   EXPECT_TRUE(holds_command(listed_index("a.txt")));
   ASSERT_NE(status_result, nullptr);
   EXPECT_STREQ(status_result, "a.txt not run: not answering");
+
+  // A command typed on the command line runs in the nearest directory above
+  // that is still there, and says so; INT2E OFF and ON.
+  for (int resident : {0, 1}) {
+    int2e_on = resident;
+    vp->plain.clear();
+    char line[] = "pwd";
+    run_host_command(line);
+    EXPECT_NE(
+        vp->plain.find("The listed directory is lost (not answering); this runs in " + top + "/\n"),
+        std::string::npos)
+        << vp->plain;
+    EXPECT_TRUE(vp->plain.ends_with(">>> pwd\n" + top + "\n")) << vp->plain;
+  }
+  int2e_on = 0;
 
   copy_text(command_line, ("cd " + top + "/elsewhere").c_str(), sizeof command_line);
   EXECUTE();

@@ -18,33 +18,61 @@ const char* refusal = nullptr;
 
 const char* host_command_refusal() { return refusal; }
 
+namespace {
+
+// Host commands run in directory for its lifetime, then in the process's
+// own directory again.
+class CommandsRunIn {
+ public:
+  explicit CommandsRunIn(const std::string& directory) {
+    platform().set_command_directory(directory);
+  }
+  ~CommandsRunIn() { platform().set_command_directory(""); }
+  CommandsRunIn(const CommandsRunIn&) = delete;
+  CommandsRunIn& operator=(const CommandsRunIn&) = delete;
+};
+
+}  // namespace
+
 CommandEnd run_host_command(char* text, const CommandPieces& pieces, const char* shown) {
   platform().forget_command_status();
   refusal = nullptr;
   trim_blanks(text);
-  // Nothing runs in a directory that can no longer be looked at; the status
-  // line says why, and CD leads out.
-  if (const char* lost = working_dir_lost()) {
+  // Nothing acts on the names of a directory that can no longer be looked
+  // at: a prefix command is refused, and the status line says why. A
+  // command typed on the command line runs in the nearest directory above
+  // it that is still there, so that the user can repair (chmod, an
+  // unmount, a shell), and the echo line says so.
+  const char* lost = working_dir_lost();
+  if (lost != nullptr && shown != nullptr) {
     refusal = lost;
     std::snprintf(result_text, sizeof result_text, "not run: %s", lost);
     status_result = result_text;
     platform().bell();
     return COMMAND_DONE;
   }
-  // An earlier command of the same line may have moved the directory away
-  // from its name: then this one does not run, and the header shows where
-  // the rest will.
-  if (!confirm_working_dir()) {
+  std::string ancestor;
+  if (lost != nullptr) {
+    ancestor = nearest_existing_ancestor();
+  } else if (!confirm_working_dir()) {
+    // An earlier command of the same line may have moved the directory
+    // away from its name: then this one does not run, and the header shows
+    // where the rest will.
     refusal = "the directory moved";
     if (!screen_dirty) paint_header();
     return COMMAND_DONE;
-  }
-  if (!working_dir_named()) {
+  } else if (!working_dir_named()) {
     refusal = "the directory has no path";
     platform().bell();
     return COMMAND_DONE;
   }
+  const CommandsRunIn where(ancestor);
   begin_plain_output();
+  if (lost != nullptr) {
+    const std::string warning = "\nThe listed directory is lost (" + std::string(lost) +
+                                "); this runs in " + plain_safe_text(ancestor.c_str()) + "\n";
+    platform().plain_write(warning.c_str());
+  }
   if (*text == '\0') {
     // The host subset never goes to the resident shell: it is the user's own
     // interactive shell, left with its own "exit".

@@ -61,6 +61,10 @@ class Platform {
   // Forgets it: a command that then does not run leaves it unknown.
   void forget_command_status() { last_status_ = CommandStatus{}; }
 
+  // Where the next host commands run: a directory path, or empty (the
+  // default) for the directory the process is in, held by the system.
+  void set_command_directory(const std::string& directory) { command_directory_ = directory; }
+
   // --- The full screen. Columns and rows are 1-based; the layout is 80
   // columns wide. write_text draws each character as shown_char
   // (textutil/display_text.h) measures it: in a UTF-8 locale a character
@@ -111,6 +115,7 @@ class Platform {
 
  protected:
   CommandStatus last_status_;
+  std::string command_directory_;
 };
 
 // The platform in use. Tests install a VirtualPlatform; main installs the

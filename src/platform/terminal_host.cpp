@@ -51,12 +51,14 @@ int wait_for_host_command(pid_t pid) {
 
 void take_terminal_back() { hand_terminal_to(getpgrp()); }
 
-CommandEnd run_host_command(const char* text, const CommandPieces& pieces, CommandStatus* status) {
+CommandEnd run_host_command(const char* text, const CommandPieces& pieces, CommandStatus* status,
+                            const std::string& directory) {
   *status = CommandStatus{};
   CommandEnvironment environment(pieces);
   pid_t pid = fork();
   if (pid == 0) {
     reset_child_signals();
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     if (*text != '\0') {
       // "--": a command that begins with - or + is a command, not options.
       const char* argv[] = {"sh", "-c", "--", text, nullptr};

@@ -8,7 +8,9 @@
 // Runs text with /bin/sh -c (an empty text: the user's shell,
 // interactively), with pieces as its reserved variables, and waits until
 // it has ended.
-CommandEnd run_host_command(const char* text, const CommandPieces& pieces, CommandStatus* status);
+// directory: where it runs, or empty for the process's own directory.
+CommandEnd run_host_command(const char* text, const CommandPieces& pieces, CommandStatus* status,
+                            const std::string& directory);
 
 // Makes Zenlo's own process group the terminal's foreground again. An
 // interactive shell with job control puts itself there; killed, it cannot

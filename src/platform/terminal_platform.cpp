@@ -462,7 +462,8 @@ bool TerminalPlatform::take_resize() {
 
 CommandEnd TerminalPlatform::run_command(const char* text, const CommandPieces& pieces) {
   CommandEnd end = COMMAND_DONE;
-  impl_->host_command([&] { end = run_host_command(text, pieces, &last_status_); });
+  impl_->host_command(
+      [&] { end = run_host_command(text, pieces, &last_status_, command_directory_); });
   return end;
 }
 
@@ -470,7 +471,9 @@ ResidentOutcome TerminalPlatform::run_resident_command(const char* text,
                                                        const CommandPieces& pieces) {
   Impl& im = *impl_;
   ResidentOutcome outcome = RESIDENT_NOT_STARTED;
-  im.host_command([&] { outcome = im.resident.run(text, own_directory_link(), nullptr, pieces); });
+  const std::string directory =
+      command_directory_.empty() ? own_directory_link() : command_directory_;
+  im.host_command([&] { outcome = im.resident.run(text, directory, nullptr, pieces); });
   last_status_ = im.resident.last_status();
   return outcome;
 }

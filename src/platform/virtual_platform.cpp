@@ -20,11 +20,13 @@ constexpr int EVENT_PAUSE = -102;
 
 // Runs argv with stdin from /dev/null and stdout and stderr into the
 // returned text.
-std::string run_captured(const char* const argv[], char* const* envp, int* status) {
+std::string run_captured(const char* const argv[], char* const* envp, int* status,
+                         const std::string& directory) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     int null_fd = open("/dev/null", O_RDONLY);
     if (null_fd >= 0) dup2(null_fd, 0);
     dup2(fds[1], 1);
@@ -227,10 +229,10 @@ CommandEnd VirtualPlatform::run_command(const char* text, const CommandPieces& p
     CommandEnvironment environment(pieces);
     if (*text == '\0') {
       const char* argv[] = {user_shell(), nullptr};
-      plain += run_captured(argv, environment.envp(), &status);
+      plain += run_captured(argv, environment.envp(), &status, command_directory_);
     } else {
       const char* argv[] = {"/bin/sh", "-c", "--", text, nullptr};
-      plain += run_captured(argv, environment.envp(), &status);
+      plain += run_captured(argv, environment.envp(), &status, command_directory_);
     }
   }
   last_status_ = status_of_wait(status);
@@ -246,7 +248,9 @@ ResidentOutcome VirtualPlatform::run_resident_command(const char* text,
   ResidentOutcome outcome = RESIDENT_ANSWERED;
   if (run_host_commands) {
     if (!resident_) resident_ = std::make_unique<ResidentShell>(true);
-    outcome = resident_->run(text, own_directory_link(), &plain, pieces);
+    outcome =
+        resident_->run(text, command_directory_.empty() ? own_directory_link() : command_directory_,
+                       &plain, pieces);
     last_status_ = resident_->last_status();
   } else {
     last_status_ = status_of_exit(0);
