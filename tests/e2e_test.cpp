@@ -89,13 +89,26 @@ PtyOptions in_dir(const TempDir& dir, int rows = 25) {
 }
 
 // Starts the host subset from the first screen and waits until its shell
-// runs, with the terminal in that shell's mode.
-::testing::AssertionResult enter_host_subset(PtyTerminal& term) {
+// (a program of that name) runs, with the terminal in that shell's mode.
+::testing::AssertionResult enter_host_subset(PtyTerminal& term, const std::string& shell = "sh") {
   term.send("host\r");
   auto result = term.wait_for_text("Entering HOST subset.");
-  if (result) result = wait_for_descendant(term, "sh");
+  if (result) result = wait_for_descendant(term, shell);
   term.settle(300);
   return result;
+}
+
+// The signal was sent to the process and is still waiting to be taken.
+bool signal_pending(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (sig - 1);
+  std::string line;
+  while (std::getline(status, line)) {
+    if ((line.starts_with("ShdPnd:") || line.starts_with("SigPnd:")) &&
+        (std::stoull(line.substr(7), nullptr, 16) & bit) != 0)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -1374,6 +1387,46 @@ TEST(EndToEnd, AHostCommandThatStopsItselfGoesOn) {
   ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
   term.send("x");
   EXPECT_TRUE(term.wait_for_text("Total Size", 25));
+}
+
+// A stop sent to Zenlo alone (kill -TSTP) while the host subset's shell,
+// in a process group of its own, holds the terminal: Zenlo runs as a job of
+// a shell with job control, which takes the terminal back when its job
+// stops and hands it to Zenlo's group at fg. The subset's shell must not be
+// left in the background by that (bash then ends on its next read, dash
+// stops for good): after the continue it still answers, and when it exits
+// Zenlo repaints its list.
+TEST(EndToEnd, AStopOfZenloAloneLeavesTheHostSubsetGoing) {
+  for (const std::string shell : {"bash", "dash"}) {
+    SCOPED_TRACE(shell);
+    TempDir dir;
+    PtyOptions options = in_dir(dir);
+    options.program = "/bin/sh";
+    options.argv0 = "sh";
+    // The job continued at once when it stops, as its user would.
+    options.args = {"-mc", "\"$0\" || fg", ZENLO_BINARY};
+    options.env = {{"SHELL", "/bin/" + shell}};
+    PtyTerminal term(options);
+    ASSERT_TRUE(wait_for_list(term));
+    ASSERT_TRUE(enter_host_subset(term, shell));
+    const pid_t zenlo = term.descendant_pid("zenlo");
+    ASSERT_GT(zenlo, 0);
+    kill(zenlo, SIGTSTP);
+    ASSERT_TRUE(term.wait_for([&] { return !signal_pending(zenlo, SIGTSTP); }, "the stop taken"));
+    term.settle(300);
+    kill(zenlo, SIGCONT);
+    term.settle(300);
+    // Two commands: a shell in the background may still finish a read it
+    // had begun.
+    term.send("echo back-$((20 + 22))\r");
+    ASSERT_TRUE(term.wait_for_text("back-42"));
+    term.send("echo again-$((40 + 3))\r");
+    ASSERT_TRUE(term.wait_for_text("again-43"));
+    term.send("exit\r");
+    ASSERT_TRUE(term.wait_for_text("--- Press any key to continue ---"));
+    term.send("x");
+    EXPECT_TRUE(term.wait_for_text("Total Size", 25));
+  }
 }
 
 // Some terminals' capabilities carry tputs padding ("$<2>" in vt100's);

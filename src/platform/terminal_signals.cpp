@@ -142,6 +142,16 @@ void install(int sig, void (*handler)(int)) {
 void on_stop(int) {
   int saved = errno;
   const bool during_command = terminal_held && !line_mode_is_ours();
+  // A host command in a process group of its own (the host subset's shell)
+  // holds the terminal: this stop was aimed at Zenlo alone, not typed at
+  // the terminal. Stopping would let the shell that started Zenlo take the
+  // terminal from the command, and it would not get it back at fg; the
+  // command's own suspend still stops Zenlo with it.
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (during_command && foreground > 0 && foreground != getpgrp()) {
+    errno = saved;
+    return;
+  }
   hand_back_from_handler(false);
   raise_default(SIGTSTP);
   // The host command goes on where it was, on the plain screen.

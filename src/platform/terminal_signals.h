@@ -1,6 +1,7 @@
 // The signals Zenlo handles while it holds the terminal. A break request
 // (SIGINT), a resize and a continue only set flags and wake the key read; a
-// stop gives the terminal back before Zenlo stops; every signal whose
+// stop gives the terminal back before Zenlo stops, unless a host command in
+// a process group of its own holds the terminal; every signal whose
 // default action ends the process gives the terminal back, says so on
 // standard error and then ends Zenlo as usual. What the handlers write is
 // made beforehand, so that they call only async-signal-safe functions.

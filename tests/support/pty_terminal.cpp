@@ -291,10 +291,14 @@ void PtyTerminal::set_line_mode() {
   tcsetattr(master_, TCSANOW, &mode);
 }
 
-std::vector<std::string> PtyTerminal::descendant_names() const {
-  std::vector<std::string> names;
-  if (pid_ <= 0) return names;
-  std::vector<std::string> pending = {std::to_string(pid_)};
+namespace {
+
+// The program's descendants, each as its process id and name (comm),
+// parents before their children.
+std::vector<std::pair<std::string, std::string>> descendants_of(pid_t root) {
+  std::vector<std::pair<std::string, std::string>> found;
+  if (root <= 0) return found;
+  std::vector<std::string> pending = {std::to_string(root)};
   while (!pending.empty()) {
     std::string pid = pending.back();
     pending.pop_back();
@@ -303,11 +307,26 @@ std::vector<std::string> PtyTerminal::descendant_names() const {
     while (children >> child) {
       std::ifstream comm("/proc/" + child + "/comm");
       std::string name;
-      if (std::getline(comm, name)) names.push_back(name);
+      if (std::getline(comm, name)) found.emplace_back(child, name);
       pending.push_back(child);
     }
   }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> PtyTerminal::descendant_names() const {
+  std::vector<std::string> names;
+  for (const auto& [pid, name] : descendants_of(pid_)) names.push_back(name);
   return names;
+}
+
+pid_t PtyTerminal::descendant_pid(const std::string& name) const {
+  for (const auto& [pid, found] : descendants_of(pid_)) {
+    if (found == name) return static_cast<pid_t>(std::stol(pid));
+  }
+  return -1;
 }
 
 void PtyTerminal::signal(int sig) {

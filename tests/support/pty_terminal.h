@@ -110,6 +110,8 @@ class PtyTerminal : public ScreenReader {
   void set_line_mode();
   // The names (comm) of the program's child processes and theirs.
   std::vector<std::string> descendant_names() const;
+  // The process id of the first of them named name, or -1.
+  pid_t descendant_pid(const std::string& name) const;
   // Sends a signal to the program, as from another process.
   void signal(int sig);
 
