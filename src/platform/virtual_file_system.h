@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -12,6 +13,8 @@
 
 class VirtualFileSystem : public FileSystem {
  public:
+  DirectorySearch* open_current_directory() override;
+  const char* next_name(DirectorySearch* search, int* error, EntryKind* kind) override;
   bool entry_data(DirectorySearch* search, const char* name, bool follow, EntryData* data) override;
   bool current_directory(char* path, size_t size) override;
   int change_directory(const char* path) override;
@@ -19,6 +22,16 @@ class VirtualFileSystem : public FileSystem {
   // Names whose data cannot be read (ENOENT), as if each had vanished
   // between the directory search's listing of it and the look at it.
   std::set<std::string> vanishing;
+  // Names whose data cannot be read, followed or not, with the errno.
+  std::map<std::string, int> unreadable;
+  // When 0 or more: each directory search reports that many names ("." and
+  // ".." among them), then fails with EIO, as a failing file system does.
+  int names_before_read_error = -1;
+  // When not 0: opening the current directory's search fails with it
+  // (EMFILE: the process has no descriptor left), once opens_before_error
+  // searches have been opened.
+  int open_error = 0;
+  int opens_before_error = 0;
   // Every name whose data was asked for.
   std::set<std::string> looked_at;
   // Run once, right after the next read of the current directory's path:
@@ -26,4 +39,7 @@ class VirtualFileSystem : public FileSystem {
   std::function<void()> after_path_read;
   // Run once, right before the next change of directory.
   std::function<void()> before_change;
+
+ private:
+  int names_reported_ = 0;  // by the open search
 };
