@@ -530,6 +530,27 @@ TEST_F(DirlistTest, ASearchThatFailsPartWayKeepsWhatItReadAndSaysSo) {
   EXPECT_EQ(status_result, nullptr);
 }
 
+// On the screen: the unreadable entry's line says <ERROR>, a prefix command
+// on it runs, and a short read says incomplete behind the status fields.
+TEST_F(DirlistTest, TheScreenShowsWhatCouldNotBeRead) {
+  dir.make_file("bad.txt", 20);
+  vfs.unreadable = {{"bad.txt", EIO}};
+  const std::string to_first_file = key_bytes("DOWN") + key_bytes("DOWN") + key_bytes("HOME");
+  run_zenlo_on_keys(
+      dir.path(), "sname" + key_bytes("ENTER") + to_first_file + "true" + key_bytes("ENTER") + " ");
+  EXPECT_EQ(vp->row_text(4).substr(0, 34), "*         bad      txt   <ERROR>  ")
+      << vp->screen_dump();
+  ASSERT_EQ(ran().size(), 1u);
+  EXPECT_NE(ran()[0].find("bad.txt"), std::string::npos) << ran()[0];
+  vfs.unreadable.clear();
+
+  vfs.names_before_read_error = 2;
+  run_zenlo_on_keys(dir.path(), "");
+  const std::string status = vp->row_text(vp->rows());
+  EXPECT_NE(status.find("Bytes   incomplete"), std::string::npos) << status;
+  vfs.names_before_read_error = -1;
+}
+
 // Out of descriptors, a read of the listed directory again keeps the list
 // it had, its order and what was typed on it, and says why; in another
 // directory nothing of the old list stays.
