@@ -464,6 +464,132 @@ TEST_F(DirlistTest, AnEntryThatCannotBeReadAfterTheSearchNamedIt) {
       << line_table[flees];
 }
 
+// An entry whose data the file system will not give (a failing disk, a
+// parent that may not be searched, a loop of links) stays listed with
+// <ERROR> for its size and blank date and time, outside the total; a re-read
+// keeps it so, and finds it again once it can be read. A dot file and a
+// name the pattern does not select stay out as ever.
+TEST_F(DirlistTest, AnEntryWhoseDataCannotBeReadIsListedWithAnErrorMark) {
+  for (const int error : {EIO, EACCES, ELOOP}) {
+    TempDir here;
+    here.make_file("stays.txt", 10);
+    here.make_file("bad.txt", 20);
+    here.make_file(".hidden.txt", 30);
+    here.make_file("bad.c", 40);
+    enter(here.path());
+    apply_spec("*.txt");
+    vfs.unreadable = {{"bad.txt", error}, {".hidden.txt", error}, {"bad.c", error}};
+    scan_directory();
+    const int bad = index_of("bad.txt");
+    ASSERT_NE(bad, -1) << strerror(error);
+    EXPECT_EQ(index_of(".hidden.txt"), -1);
+    EXPECT_EQ(index_of("bad.c"), -1);
+    EXPECT_EQ(file_table[bad].size, UNREADABLE_SIZE);
+    EXPECT_EQ(total_size, 10u);
+    char line[LINE_SIZE];
+    format_entry_line(line, bad);
+    EXPECT_EQ(columns(line, 11, 79), padded("bad      txt   <ERROR>", 69)) << strerror(error);
+
+    refresh_entry(bad);
+    EXPECT_EQ(file_table[bad].size, UNREADABLE_SIZE);
+    EXPECT_EQ(total_size, 10u);
+    vfs.unreadable.clear();
+    refresh_entry(bad);
+    EXPECT_EQ(file_table[bad].size, 20u);
+    EXPECT_EQ(total_size, 30u);
+    vfs.unreadable = {{"bad.txt", error}};
+    refresh_entry(bad);
+    EXPECT_EQ(file_table[bad].size, UNREADABLE_SIZE);
+    EXPECT_EQ(total_size, 10u);
+    vfs.unreadable.clear();
+  }
+}
+
+// A directory search that fails part way keeps what it read and the way
+// back, rings the bell and says on the status line that the list is short.
+TEST_F(DirlistTest, ASearchThatFailsPartWayKeepsWhatItReadAndSaysSo) {
+  for (int i = 0; i < 6; ++i) dir.make_file("F" + std::to_string(i) + ".DAT", 1);
+  enter(dir.path());
+  for (const int names : {0, 1, 4}) {
+    vfs.names_before_read_error = names;
+    status_result = nullptr;
+    vp->bells = 0;
+    scan_directory();
+    EXPECT_NE(index_of(".."), -1) << names;
+    EXPECT_GE(file_count, std::max(1, names - 1)) << names;
+    EXPECT_LE(file_count, names + 1) << names;
+    EXPECT_EQ(total_size, static_cast<uint64_t>(file_count - 1)) << names;
+    EXPECT_EQ(vp->bells, 1) << names;
+    ASSERT_NE(status_result, nullptr) << names;
+    EXPECT_STREQ(status_result, "incomplete");
+  }
+  vfs.names_before_read_error = -1;
+  status_result = nullptr;
+  scan_directory();
+  EXPECT_EQ(file_count, 7);
+  EXPECT_EQ(status_result, nullptr);
+}
+
+// On the screen: the unreadable entry's line says <ERROR>, a prefix command
+// on it runs, and a short read says incomplete behind the status fields.
+TEST_F(DirlistTest, TheScreenShowsWhatCouldNotBeRead) {
+  dir.make_file("bad.txt", 20);
+  vfs.unreadable = {{"bad.txt", EIO}};
+  const std::string to_first_file = key_bytes("DOWN") + key_bytes("DOWN") + key_bytes("HOME");
+  run_zenlo_on_keys(
+      dir.path(), "sname" + key_bytes("ENTER") + to_first_file + "true" + key_bytes("ENTER") + " ");
+  EXPECT_EQ(vp->row_text(4).substr(0, 34), "*         bad      txt   <ERROR>  ")
+      << vp->screen_dump();
+  ASSERT_EQ(ran().size(), 1u);
+  EXPECT_NE(ran()[0].find("bad.txt"), std::string::npos) << ran()[0];
+  vfs.unreadable.clear();
+
+  vfs.names_before_read_error = 2;
+  run_zenlo_on_keys(dir.path(), "");
+  const std::string status = vp->row_text(vp->rows());
+  EXPECT_NE(status.find("Bytes   incomplete"), std::string::npos) << status;
+  vfs.names_before_read_error = -1;
+}
+
+// Out of descriptors, a read of the listed directory again keeps the list
+// it had, its order and what was typed on it, and says why; in another
+// directory nothing of the old list stays.
+TEST_F(DirlistTest, OutOfDescriptorsTheListStays) {
+  dir.make_file("ALPHA.TXT", 10);
+  dir.make_file("BETA.TXT", 20);
+  dir.make_dir("sub");
+  const std::string to_first_file = key_bytes("DOWN") + key_bytes("DOWN") + key_bytes("HOME");
+  // A pending command leaves the status line no room for the reason.
+  const struct {
+    int error;
+    std::string typed;
+  } cases[] = {{EMFILE, ""}, {ENFILE, ""}, {EMFILE, "cat"}};
+  for (const auto& c : cases) {
+    // The first list is read; every search after it fails.
+    vfs.open_error = c.error;
+    vfs.opens_before_error = 1;
+    run_zenlo_on_keys(dir.path(),
+                      "sname" + key_bytes("ENTER") + to_first_file + c.typed + key_bytes("F2"));
+    EXPECT_EQ(file_count, 4) << vp->screen_dump();
+    EXPECT_EQ(sort_compare, compare_by_name);
+    const int alpha = index_of("ALPHA.TXT");
+    ASSERT_EQ(alpha, 1) << vp->screen_dump();
+    EXPECT_EQ(std::string(line_table[alpha]).substr(0, c.typed.size()), c.typed);
+    EXPECT_EQ(total_size, 30u);
+    const std::string status = vp->row_text(vp->rows());
+    if (c.typed.empty()) {
+      EXPECT_NE(status.find("Bytes   fd limit"), std::string::npos) << status;
+    }
+
+    // A CD elsewhere cannot keep the list of the directory it left.
+    vfs.open_error = c.error;
+    vfs.opens_before_error = 1;
+    run_zenlo_on_keys(dir.path(), "cd sub" + key_bytes("ENTER"));
+    EXPECT_EQ(index_of("ALPHA.TXT"), -1) << vp->screen_dump();
+  }
+  vfs.open_error = 0;
+}
+
 // A directory of many names that the pattern does not match is scanned
 // without reading the data of each: only directories, links (which may lead
 // to one) and matching names are looked at, where the search tells the kind.

@@ -17,13 +17,18 @@ struct FileEntry {
   uint8_t attribute;  // 0x01 read-only, 0x02 hidden, 0x04 system, 0x10 directory, 0x20 archive
   uint16_t time;      // DOS time word: hour 15-11, minute 10-5, seconds/2 4-0
   uint16_t date;      // DOS date word: year-1980 15-9, month 8-5, day 4-0
-  uint64_t size;      // bytes; VANISHED_SIZE marks an entry that has gone
+  uint64_t size;      // bytes; VANISHED_SIZE marks an entry that has gone, UNREADABLE_SIZE one
+                      // whose data could not be read
   // The name exactly as the system reports it (".." for the parent), kept
   // in file_names; empty in an entry made blank.
   const char* name = "";
 };
 
 constexpr uint64_t VANISHED_SIZE = ~uint64_t{0};
+// No file has it (a size is a signed 64-bit number), and the size sort,
+// which compares sizes as signed, puts it below every other: entries of
+// unknown size stay together at the end, behind the vanished ones.
+constexpr uint64_t UNREADABLE_SIZE = uint64_t{1} << 63;
 constexpr uint8_t ATTR_READONLY = 0x01;
 constexpr uint8_t ATTR_HIDDEN = 0x02;
 constexpr uint8_t ATTR_SYSTEM = 0x04;
@@ -100,6 +105,7 @@ extern KeyBinding key_bindings[KEY_CODES];  // function and argument text of eac
   X(uint64_t, total_size, 0, KEEP)     /* sum of the sizes of the listed entries that have not vanished */ \
   X(int, scan_status, 0, KEEP)         /* result of the last change of directory: 0 = success */ \
   X(DirIdentity, current_dir_identity, DirIdentity{}, KEEP) /* what current_dir named when set */ \
+  X(DirIdentity, listed_dir_identity, DirIdentity{}, KEEP) /* the directory file_table was read from; 0s when none */ \
   X(EntryCompare, sort_compare, nullptr, KEEP) /* comparison of the last sort; nullptr = scan order */ \
   X(int, sort_by_name_next, 1, KEEP)   /* next SNAMEEXT sorts by name (1) or by extension (0) */ \
   X(int, top_line, 0, KEEP)            /* index of the entry shown on the first file row */ \

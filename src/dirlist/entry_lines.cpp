@@ -23,6 +23,7 @@ static_assert(std::string_view(NO_FILES_TEXT).find_first_not_of(' ') == CMD_WIDT
 namespace {
 
 constexpr char DIR_FIELD[] = "  <DIR>    ";
+constexpr char UNREADABLE_FIELD[] = "  <ERROR>  ";
 constexpr char VANISHED_TEXT[] = " ** Discarded, Renamed or Relocated **";
 
 // The decimal digits of value at out, without a NUL; returns their count.
@@ -103,6 +104,8 @@ LineBuilder entry_fields(ColumnTable columns, int index, std::string* long_name,
   const FileEntry& entry = file_table[index];
   const ListedName listed(entry.name);
   const bool vanished = entry.size == VANISHED_SIZE;
+  // Its date and time are as unknown as its size: they stay blank.
+  const bool unreadable = entry.size == UNREADABLE_SIZE;
   LineBuilder line;
   long_name->clear();
   *long_column = -1;
@@ -125,6 +128,8 @@ LineBuilder entry_fields(ColumnTable columns, int index, std::string* long_name,
       case Field::SIZE:
         if (vanished) {
           line.add(VANISHED_TEXT);
+        } else if (unreadable) {
+          line.add_at_least(UNREADABLE_FIELD, column.width);
         } else if (entry.attribute & ATTR_DIRECTORY) {
           line.add_at_least(DIR_FIELD, column.width);
         } else {
@@ -143,6 +148,10 @@ LineBuilder entry_fields(ColumnTable columns, int index, std::string* long_name,
       case Field::DATE:
       case Field::TIME: {
         if (vanished) break;  // the mark stands in their place
+        if (unreadable) {
+          line.pad_to(line.cells + column.width);
+          break;
+        }
         char text[16];
         if (column.field == Field::DATE)
           format_date_text(text, entry.date);

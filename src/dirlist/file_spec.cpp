@@ -1,6 +1,7 @@
 #include "dirlist/file_spec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -38,20 +39,43 @@ uint8_t attribute_of(const char* name, const EntryData& data, bool broken_link) 
   return attribute;
 }
 
+// What became of the look at an entry's data.
+enum class EntryRead { FOUND, GONE, UNREADABLE };
+
 // Reads the data of name in the searched directory into entry (name aside).
-// False when the entry cannot be found.
-bool read_entry_data(DirectorySearch* dir, const char* name, FileEntry* entry) {
+// An entry whose data cannot be read for another reason than its being
+// gone (EIO, EACCES, ELOOP) stays listed, as a plain file of unknown size
+// and time: a failing file system must not make names disappear unseen.
+EntryRead read_entry_data(DirectorySearch* dir, const char* name, FileEntry* entry) {
   FileSystem& files = file_system();
   EntryData data;
   bool broken_link = false;
   if (!files.entry_data(dir, name, true, &data)) {
-    if (!files.entry_data(dir, name, false, &data) || data.kind != EntryKind::LINK) return false;
-    broken_link = true;
+    const int followed_error = errno;
+    if (!files.entry_data(dir, name, false, &data)) {
+      if (errno == ENOENT) return EntryRead::GONE;
+    } else if (data.kind == EntryKind::LINK) {
+      broken_link = true;
+    } else if (followed_error == ENOENT) {
+      return EntryRead::GONE;  // replaced between the two looks: read again later
+    }
+    if (!broken_link) {
+      entry->attribute = attribute_of(name, EntryData{}, true);
+      entry->size = UNREADABLE_SIZE;
+      entry->date = 0;
+      entry->time = 0;
+      return EntryRead::UNREADABLE;
+    }
   }
   entry->attribute = attribute_of(name, data, broken_link);
   entry->size = (entry->attribute & ATTR_DIRECTORY) ? 0 : data.size;
   dos_date_time(data.mtime, &entry->date, &entry->time);
-  return true;
+  return EntryRead::FOUND;
+}
+
+// The size an entry adds to total_size: none for one of no known size.
+uint64_t counted_size(const FileEntry& entry) {
+  return entry.size == VANISHED_SIZE || entry.size == UNREADABLE_SIZE ? 0 : entry.size;
 }
 
 }  // namespace
@@ -159,24 +183,47 @@ void list_parent_only() {
 
 }  // namespace
 
-void scan_directory() {
+namespace {
+
+// True when the process is in the directory file_table was read from.
+bool in_listed_directory() {
+  EntryData self;
+  return listed_dir_identity.inode != 0 && file_system().path_data(".", &self) &&
+         self.device == listed_dir_identity.device && self.inode == listed_dir_identity.inode;
+}
+
+}  // namespace
+
+bool scan_directory() {
   // The list is of the directory that commands act in.
   confirm_working_dir();
-  file_table.clear();
-  file_names.clear();
-  file_count = 0;
-  total_size = 0;
   FileSystem& files = file_system();
   // The directory the process holds, which commands run in: its path may
   // lead elsewhere by now.
   DirectorySearch* dir = files.open_current_directory();
   if (dir == nullptr) {
+    const int error = errno;
     platform().bell();
+    // Out of descriptors, the directory itself may be fine: the list it
+    // had stays, rather than an empty one.
+    if ((error == EMFILE || error == ENFILE) && in_listed_directory()) {
+      // Short enough for the few columns the status fields leave.
+      status_result = "fd limit";
+      return false;
+    }
+    file_table.clear();
+    file_names.clear();
+    total_size = 0;
+    listed_dir_identity = {};
     list_parent_only();
     file_count = static_cast<int>(file_table.size());
     status_file_count = file_count;
-    return;
+    return true;
   }
+  file_table.clear();
+  file_names.clear();
+  file_count = 0;
+  total_size = 0;
 
   // The root's ".." is the root itself; it is not listed there.
   EntryData self;
@@ -184,6 +231,7 @@ void scan_directory() {
   const bool have_self = files.entry_data(dir, ".", true, &self);
   const bool at_root = have_self && files.entry_data(dir, "..", true, &parent) &&
                        self.device == parent.device && self.inode == parent.inode;
+  listed_dir_identity = have_self ? DirIdentity{self.device, self.inode} : DirIdentity{};
 
   // Room for about as many entries as the directory's size suggests, so
   // that the table is not copied as it grows; room never written to costs
@@ -199,17 +247,26 @@ void scan_directory() {
     upper_case(listed);
     return match_file_name(listed, file_pattern);
   };
+  bool parent_listed = at_root;
+  bool read_failed = false;
   for (;;) {
     int error = 0;
     EntryKind kind = EntryKind::UNKNOWN;
     const char* name = files.next_name(dir, &error, &kind);
     if (name == nullptr) {
-      // A directory that fails part way shows what was read, with the bell.
-      if (error != 0) platform().bell();
+      // A directory that fails part way shows what was read, and says so.
+      if (error != 0) {
+        read_failed = true;
+        platform().bell();
+        status_result = "incomplete";
+      }
       break;
     }
     if (strcmp(name, ".") == 0) continue;
-    if (strcmp(name, "..") == 0 && at_root) continue;
+    if (strcmp(name, "..") == 0) {
+      if (at_root) continue;
+      parent_listed = true;
+    }
     // The search's own copy serves until the entry is listed.
     entry.name = name;
 
@@ -219,32 +276,38 @@ void scan_directory() {
     const bool known_plain =
         kind != EntryKind::UNKNOWN && kind != EntryKind::DIRECTORY && kind != EntryKind::LINK;
     if (known_plain && !name_matches()) continue;
-    if (!read_entry_data(dir, name, &entry)) continue;  // gone since the search listed it
+    // gone since the search listed it
+    if (read_entry_data(dir, name, &entry) == EntryRead::GONE) continue;
     if (entry.attribute & unlisted_bits()) continue;
     if (!(entry.attribute & ATTR_DIRECTORY) && !known_plain && !name_matches()) continue;
-    total_size += entry.size;
+    total_size += counted_size(entry);
     entry.name = file_names.keep(name);
     file_table.push_back(entry);
   }
   files.close_directory(dir);
+  // A search that failed before it reported ".." still leaves the way back.
+  if (read_failed && !parent_listed) list_parent_only();
   file_count = static_cast<int>(file_table.size());
   status_file_count = file_count;
+  return true;
 }
 
 void refresh_entry(int index) {
   if (index < 0 || index >= file_count) return;
   FileEntry& entry = file_table[index];
-  if (entry.size != VANISHED_SIZE) total_size -= entry.size;
 
   DirectorySearch* dir = file_system().open_current_directory();
+  // Without a search (no descriptor left) nothing is known: the entry stays.
+  if (dir == nullptr) return;
+  total_size -= counted_size(entry);
   FileEntry fresh = entry;
-  const bool found = dir != nullptr && read_entry_data(dir, entry.name, &fresh) &&
+  const bool found = read_entry_data(dir, entry.name, &fresh) != EntryRead::GONE &&
                      !(fresh.attribute & unlisted_bits());
-  if (dir != nullptr) file_system().close_directory(dir);
+  file_system().close_directory(dir);
   if (!found) {
     entry.size = VANISHED_SIZE;
     return;
   }
   entry = fresh;
-  total_size += entry.size;
+  total_size += counted_size(entry);
 }

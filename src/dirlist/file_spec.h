@@ -29,10 +29,16 @@ void enter_directory(const char* path);
 // Fills file_table with the entries of the directory the process is in (the
 // one commands run in, which current_dir names) that file_pattern selects
 // and every subdirectory; sets file_count, total_size, status_file_count.
-void scan_directory();
+// An entry whose data cannot be read is listed with UNREADABLE_SIZE; a
+// search that fails part way keeps what it read and "..", and says so in
+// status_result. False when the search could not be opened for want of a
+// descriptor while in the listed directory: the list stays as it was, and
+// status_result says why.
+bool scan_directory();
 
 // Re-reads entry index by its exact name in the directory the process is
-// in; a vanished entry gets VANISHED_SIZE. Adjusts total_size.
+// in; a vanished entry gets VANISHED_SIZE, one that cannot be read
+// UNREADABLE_SIZE. Adjusts total_size.
 void refresh_entry(int index);
 
 // The DOS date and time words of a modification time (local time, clamped

@@ -14,7 +14,8 @@ enum class Field : uint8_t {
   CMD,        // blank when built; what the user types there is a prefix command
   NAME,       // the name part of the listed name (".." for the parent)
   EXTENSION,  // the extension of the listed name
-  SIZE,       // the size, "<DIR>", or the vanished mark in place of size, date and time
+  SIZE,       // the size, "<DIR>", "<ERROR>" (unreadable), or the vanished mark in place of
+              // size, date and time
   DATE,
   TIME,
   LONG_NAME,  // the whole name again when the name part or the extension fills its field

@@ -12,7 +12,31 @@ bool VirtualFileSystem::entry_data(DirectorySearch* search, const char* name, bo
     errno = ENOENT;
     return false;
   }
+  if (const auto fault = unreadable.find(name); fault != unreadable.end()) {
+    errno = fault->second;
+    return false;
+  }
   return FileSystem::entry_data(search, name, follow, data);
+}
+
+DirectorySearch* VirtualFileSystem::open_current_directory() {
+  if (open_error != 0 && opens_before_error-- <= 0) {
+    errno = open_error;
+    return nullptr;
+  }
+  names_reported_ = 0;
+  return FileSystem::open_current_directory();
+}
+
+const char* VirtualFileSystem::next_name(DirectorySearch* search, int* error, EntryKind* kind) {
+  if (names_before_read_error >= 0 && names_reported_ >= names_before_read_error) {
+    *error = EIO;
+    *kind = EntryKind::UNKNOWN;
+    return nullptr;
+  }
+  const char* name = FileSystem::next_name(search, error, kind);
+  if (name != nullptr) ++names_reported_;
+  return name;
 }
 
 namespace {

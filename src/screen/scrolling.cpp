@@ -60,10 +60,13 @@ void ONELINEDOWN() {
 }
 
 void REFRESH() {
-  sort_compare = nullptr;
   show_working();
-  scan_directory();
-  rebuild_lines();
+  // A list kept (no descriptor to read the directory with) keeps its
+  // order and what was typed on its lines.
+  if (scan_directory()) {
+    sort_compare = nullptr;
+    rebuild_lines();
+  }
   paint_screen();
   CURSORHOME();
 }
