@@ -590,6 +590,27 @@ TEST_F(DirlistTest, OutOfDescriptorsTheListStays) {
   vfs.open_error = 0;
 }
 
+// A directory that cannot be read lists nothing of another: only "..", and
+// the status line says why.
+TEST_F(DirlistTest, AnUnreadableDirectoryListsOnlyTheWayUpAndWhy) {
+  dir.make_file("ALPHA.TXT", 10);
+  const struct {
+    int error;
+    const char* why;
+  } cases[] = {{EACCES, "no permission"}, {ENOTCONN, "not answering"}, {ENOENT, "directory gone"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    vfs.open_error = c.error;
+    vfs.opens_before_error = 1;
+    run_zenlo_on_keys(dir.path(), key_bytes("F2"));
+    EXPECT_EQ(file_count, 1) << vp->screen_dump();
+    EXPECT_EQ(index_of(".."), 0);
+    const std::string status = vp->row_text(vp->rows());
+    EXPECT_NE(status.find(std::string("0 B   ") + c.why), std::string::npos) << vp->screen_dump();
+  }
+  vfs.open_error = 0;
+}
+
 // A directory of many names that the pattern does not match is scanned
 // without reading the data of each: only directories, links (which may lead
 // to one) and matching names are looked at, where the search tells the kind.

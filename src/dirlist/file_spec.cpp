@@ -218,6 +218,11 @@ bool scan_directory() {
     list_parent_only();
     file_count = static_cast<int>(file_table.size());
     status_file_count = file_count;
+    // Nothing of another directory is listed: the header, ".." and why,
+    // in words short enough for the room the status fields leave.
+    status_result = error == ENOENT   ? "directory gone"
+                    : error == EACCES ? "no permission"
+                                      : "not answering";
     return true;
   }
   file_table.clear();
