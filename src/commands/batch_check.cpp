@@ -25,23 +25,12 @@ int last_in_view() { return std::min(top_line + last_listed_row - FIRST_FILE_ROW
 bool in_view(int index) { return index >= first_in_view() && index <= last_in_view(); }
 
 // The command that line index runs when the batch reaches it, given the
-// last prefix command by then: false when it runs none. Mirrors what the
-// batch passes over: blank Cmd fields, "..", vanished entries, "*", "?",
-// and "=" with nothing to repeat.
+// last prefix command by then, which it then becomes: false when it runs
+// none.
 bool line_command(int index, std::string* last, std::string* text) {
-  if (!line_table.built(index) || cmd_field_blank(index)) return false;
-  const FileEntry& entry = file_table[index];
-  if (entry.size == VANISHED_SIZE || std::strcmp(entry.name, "..") == 0) return false;
-  char typed[PREFIX_SIZE];
-  typed_command(index, typed);
-  if (typed[0] == '\0' || std::strcmp(typed, "*") == 0 || std::strcmp(typed, "?") == 0)
-    return false;
-  if (std::strcmp(typed, "=") == 0) {
-    if (last->empty()) return false;
-    *text = *last;
-  } else {
-    *text = typed;
-  }
+  char command[PREFIX_SIZE];
+  if (!command_of_line(index, last->c_str(), command)) return false;
+  *text = command;
   *last = *text;
   return true;
 }

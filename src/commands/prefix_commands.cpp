@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "commands/host_commands.h"
@@ -70,8 +69,6 @@ void put_user_text(int index, const char* text) {
   std::fill(typed, typed + n, true);
 }
 
-// Runs the prefix command of line index. Returns true when an interrupt
-// ended its command: the rest of the batch does not run.
 int batch_ran = 0;
 int batch_failed = 0;
 bool batch_stopped = false;  // a line was refused: its result is on the status line
@@ -84,40 +81,43 @@ std::string status_mark(const CommandStatus& status) {
   return name != nullptr ? name : "SIG" + std::to_string(status.signal);
 }
 
-bool run_line(int index) {
+// A built line that runs no command: what was typed on it goes, "?"
+// recalls the last prefix command there, and the run mark and "*" stay.
+void settle_idle_line(int index) {
+  if (cmd_field_blank(index)) return;
   char* line = line_table[index];
-  if (cmd_field_blank(index)) return false;
-
   const FileEntry& entry = file_table[index];
-  char command_text[PREFIX_SIZE];
-  typed_command(index, command_text);
+  char typed[PREFIX_SIZE];
+  typed_command(index, typed);
   // The run mark is Zenlo's, not typed: a line that holds it and nothing
   // typed stays as it is.
-  if (command_text[0] == '\0' && line[0] == '*' && !line_typed[index][0]) return false;
-  if (command_text[0] == '\0' || is_parent(entry) || is_vanished(entry)) {
-    rebuild_line(index);
-    area_dirty = 1;
-    return false;
-  }
-
-  if (std::strcmp(command_text, "*") == 0) return false;
-  if (std::strcmp(command_text, "?") == 0) {
-    rebuild_line(index);
-    put_user_text(index, last_prefix);
-    area_dirty = 1;
-    return false;
-  }
-  if (std::strcmp(command_text, "=") == 0) {
-    // With nothing to repeat nothing runs: not the file itself, as the
-    // empty command would.
-    if (last_prefix[0] == '\0') {
+  if (typed[0] == '\0' && line[0] == '*' && !line_typed[index][0]) return;
+  if (typed[0] != '\0' && !is_parent(entry) && !is_vanished(entry)) {
+    if (std::strcmp(typed, "*") == 0) return;
+    if (std::strcmp(typed, "?") == 0) {
       rebuild_line(index);
+      put_user_text(index, last_prefix);
       area_dirty = 1;
-      return false;
+      return;
     }
-    copy_text(command_text, last_prefix, sizeof command_text);
   }
+  // Nothing typed, on ".." or a vanished entry, or "=" with nothing to
+  // repeat (not the file itself, as the empty command would): the line is
+  // built anew.
+  rebuild_line(index);
+  area_dirty = 1;
+}
 
+// Runs the prefix command of line index. Returns true when the batch stops
+// there: an interrupt ended the command, or the line was refused.
+bool run_line(int index) {
+  char command_text[PREFIX_SIZE];
+  if (!command_of_line(index, last_prefix, command_text)) {
+    settle_idle_line(index);
+    return false;
+  }
+  char* line = line_table[index];
+  const FileEntry& entry = file_table[index];
   copy_text(last_prefix, command_text, PREFIX_SIZE);
   PrefixExpansion expanded = expand_prefix_command(command_text, index);
   if (!expanded.refusal.empty()) {

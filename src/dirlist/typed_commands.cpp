@@ -29,7 +29,7 @@ bool cmd_field_blank(int index) {
   return true;
 }
 
-bool holds_command(int index) {
+bool command_of_line(int index, const char* last, char* command_text) {
   if (index < 0 || index >= file_count || !line_table.built(index)) return false;
   // Nothing typed, the cheapest test, answers for most lines.
   const bool* typed = line_typed[index];
@@ -37,10 +37,19 @@ bool holds_command(int index) {
   if (cmd_field_blank(index)) return false;
   const FileEntry& entry = file_table[index];
   if (entry.size == VANISHED_SIZE || std::strcmp(entry.name, "..") == 0) return false;
+  typed_command(index, command_text);
+  if (command_text[0] == '\0' || std::strcmp(command_text, "*") == 0 ||
+      std::strcmp(command_text, "?") == 0)
+    return false;
+  if (std::strcmp(command_text, "=") != 0) return true;
+  if (last[0] == '\0') return false;
+  copy_text(command_text, last, PREFIX_SIZE);
+  return true;
+}
+
+bool holds_command(int index) {
   char text[PREFIX_SIZE];
-  typed_command(index, text);
-  if (text[0] == '\0' || std::strcmp(text, "*") == 0 || std::strcmp(text, "?") == 0) return false;
-  return std::strcmp(text, "=") != 0 || last_prefix[0] != '\0';
+  return command_of_line(index, last_prefix, text);
 }
 
 int pending_count() {

@@ -13,10 +13,14 @@ void typed_command(int index, char* command_text);
 // True when the Cmd field of line index (a built line) is all blanks.
 bool cmd_field_blank(int index);
 
-// True when line index holds a command that the next ENTER would run on it:
-// something typed in its Cmd field, on an entry that is there and is not
-// "..", other than "*" (passed over), "?" (a recall) and "=" before any
-// prefix command ran. Lines never read hold nothing.
+// The command that line index runs when the batch reaches it, into
+// command_text (PREFIX_SIZE bytes), last being the last prefix command by
+// then ("=" repeats it). False when it runs none: a line never read, a
+// blank Cmd field, nothing typed, "..", a vanished entry, "*" (passed over),
+// "?" (a recall), or "=" with nothing to repeat.
+bool command_of_line(int index, const char* last, char* command_text);
+
+// True when line index holds a command that the next ENTER would run on it.
 bool holds_command(int index);
 
 // How many lines of the list hold a command, on screen or not.
